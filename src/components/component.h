@@ -1,0 +1,41 @@
+// A component is the window-side form of one component object of a gui
+// entry: it puts its controls on the panel, yields its command-line text and
+// keeps its value in the config document under its id.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <rapidjson/document.h>
+#include <wx/string.h>
+
+class wxSizer;
+class wxWindow;
+
+class Component {
+ public:
+  explicit Component(const rapidjson::Value& component);
+  // Deleting a component never touches its controls: they belong to the panel.
+  virtual ~Component();
+
+  // The text the component contributes to the command line, before quoting.
+  virtual wxString GetRawValue() const;
+  // Applies the value saved under the id, when it is of the expected kind.
+  virtual void SetConfig(const rapidjson::Value& config);
+  // Stores the current value under the id: removed when present, then appended.
+  virtual void GetConfig(rapidjson::Document& config) const;
+
+  const wxString& GetLabel() const { return m_label; }
+  const std::string& GetId() const { return m_id; }
+  bool HasAddQuotes() const { return m_add_quotes; }
+
+ protected:
+  wxWindow* m_control = nullptr;  // owned by the panel
+  wxString m_label;
+  std::string m_id;  // never empty: "id", or "_" + FNV-1a-64 of the label
+  bool m_add_quotes = false;
+};
+
+// Builds the component for the object's "type_int" on panel, adding its
+// controls to sizer. Throws std::runtime_error for an unknown code.
+std::unique_ptr<Component> CreateComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component);

@@ -1,0 +1,34 @@
+// Reads and writes the definition block carried at the end of an executable.
+// Failures are reported only through a false result and Error(); nothing throws.
+#pragma once
+
+#include <cstdint>
+
+#include <rapidjson/document.h>
+#include <wx/string.h>
+
+class ExeContainer {
+ public:
+  ExeContainer();
+  ~ExeContainer();
+  ExeContainer(const ExeContainer&) = delete;
+  ExeContainer& operator=(const ExeContainer&) = delete;
+
+  // True when the file has no block, or its block was read and parsed into Json().
+  bool Read(const wxString& path);
+  // Writes the executable part of the file last read to out_path, followed by a
+  // block made from Json() when it is an object with members, else no block.
+  bool Write(const wxString& out_path);
+
+  const wxString& ExePath() const { return m_exe_path; }
+  uint32_t ExeSize() const { return m_exe_size; }
+  rapidjson::Document& Json() { return m_json; }
+  const rapidjson::Document& Json() const { return m_json; }
+  const wxString& Error() const { return m_error; }
+
+ private:
+  wxString m_exe_path;
+  uint32_t m_exe_size;
+  rapidjson::Document m_json;
+  wxString m_error;
+};

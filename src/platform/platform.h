@@ -1,0 +1,63 @@
+// The few things Velmora needs from the operating system, behind one interface.
+// Windows and POSIX each implement it in a file of their own; nothing above
+// this folder knows which one it runs on.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+class wxProcess;
+
+namespace platform {
+
+// "win" on Windows, "linux" on Linux: the word looked for in a component's
+// "platforms" list and the suffix of the platform-specific "command_" key.
+const char* PlatformWord();
+
+// Full path of the running executable file (never argv[0]), without a length limit.
+wxString ExecutablePath();
+
+// Makes dir the process's working directory; false when that fails.
+bool SetWorkingDirectory(const wxString& dir);
+
+// Starts command through the platform's command interpreter ("cmd.exe /c "
+// and the command on Windows, /bin/sh -c with the command as one argument
+// elsewhere), asynchronously, with the process object's redirection.
+// Returns the child's pid, or 0 when it could not be started.
+long StartShellCommand(const wxString& command, wxProcess* process);
+
+// Wraps a value so that the command interpreter passes it on as one word.
+// Windows: between double quotes, as the definition format promises. POSIX:
+// in single quotes, so that the shell expands nothing inside it.
+wxString QuoteForShell(const wxString& value);
+
+// Text in the user's locale (the character-type category, set at start-up
+// from the environment; the ANSI code page on Windows). The narrow form is
+// what the runtime's file functions take. Conversion failure gives "".
+std::string ToLocalBytes(const wxString& text);
+// Bytes in the user's locale to text; bytes that do not decode are replaced
+// so that nothing is lost silently.
+wxString FromLocalBytes(const std::string& bytes);
+
+// Writes text to stdout or stderr in the user's locale and flushes at once,
+// so that every console line is seen as it happens, even through a pipe.
+void WriteConsole(FILE* stream, const wxString& text);
+inline void PrintOut(const wxString& text) { WriteConsole(stdout, text); }
+inline void PrintErr(const wxString& text) { WriteConsole(stderr, text); }
+
+// True when nothing exists at path or it is a plain file (not a link, a
+// device or a pipe): such a file may be replaced by a renamed copy.
+bool IsReplaceableFile(const std::string& path);
+
+// Replaces target by source in one step (the target may exist), keeping the
+// target's permissions. Narrow paths, as ToLocalBytes makes them. False when the file system refuses.
+bool ReplaceFile(const std::string& source, const std::string& target);
+
+// Command-line arguments as wide text under the user's locale (POSIX entry
+// point only; Windows hands them to wmain already wide).
+std::vector<std::wstring> WideArguments(int argc, char** argv);
+
+}  // namespace platform

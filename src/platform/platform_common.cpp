@@ -1,0 +1,29 @@
+// The parts of the platform layer that the runtime library already makes
+// portable: the locale's multibyte conversion.
+#include "platform/platform.h"
+
+#include <wx/strconv.h>
+
+namespace platform {
+
+std::string ToLocalBytes(const wxString& text) {
+  const wxCharBuffer buffer = text.mb_str(wxConvLibc);
+  if (!buffer.data() || (buffer.length() == 0 && !text.empty())) return std::string();
+  return std::string(buffer.data(), buffer.length());
+}
+
+wxString FromLocalBytes(const std::string& bytes) {
+  if (bytes.empty()) return wxString();
+  wxString text(bytes.data(), wxConvLibc, bytes.size());
+  if (!text.empty()) return text;
+  // Not valid in the locale: decode byte by byte so that what can be read still shows.
+  wxString lossy;
+  for (unsigned char byte : bytes) {
+    const char one[2] = {static_cast<char>(byte), '\0'};
+    const wxString decoded(one, wxConvLibc);
+    lossy += decoded.empty() ? wxString(wxUniChar(0xFFFD)) : decoded;
+  }
+  return lossy;
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+// POSIX side of the platform layer.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/process.h>
+#include <wx/utils.h>
+
+namespace platform {
+
+const char* PlatformWord() { return "linux"; }
+
+wxString ExecutablePath() {
+  // readlink does not say when it truncated: grow the buffer until it fits.
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return wxString();
+    if (static_cast<size_t>(n) < buffer.size()) {
+      return wxString(buffer.data(), wxConvLibc, static_cast<size_t>(n));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool SetWorkingDirectory(const wxString& dir) {
+  const std::string narrow = ToLocalBytes(dir);
+  return !narrow.empty() && chdir(narrow.c_str()) == 0;
+}
+
+long StartShellCommand(const wxString& command, wxProcess* process) {
+  const wchar_t* argv[] = {L"/bin/sh", L"-c", command.wc_str(), nullptr};
+  return wxExecute(argv, wxEXEC_ASYNC, process);
+}
+
+wxString QuoteForShell(const wxString& value) {
+  wxString quoted = "'";
+  for (const wxUniChar c : value) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += "'";
+  return quoted;
+}
+
+void WriteConsole(FILE* stream, const wxString& text) {
+  // Narrow output only: a wide write would fix the stream's orientation and
+  // silence every later narrow write to it.
+  std::string bytes = ToLocalBytes(text);
+  if (bytes.empty() && !text.empty()) bytes = text.utf8_string();
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
+}
+
+bool IsReplaceableFile(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+  return S_ISREG(status.st_mode);
+}
+
+bool ReplaceFile(const std::string& source, const std::string& target) {
+  struct stat status;
+  if (stat(target.c_str(), &status) == 0) chmod(source.c_str(), status.st_mode & 07777);
+  return std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+std::vector<std::wstring> WideArguments(int argc, char** argv) {
+  std::vector<std::wstring> arguments;
+  arguments.reserve(static_cast<size_t>(argc));
+  for (int i = 0; i < argc; ++i) {
+    arguments.push_back(wxString(argv[i], wxConvLibc).ToStdWstring());
+  }
+  return arguments;
+}
+
+}  // namespace platform

@@ -1,0 +1,147 @@
+#include "definition/json_file.h"
+
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+
+namespace {
+
+// The message LoadJson throws for a file holding text, or "" when it loads.
+std::string LoadError(const std::string& text) {
+  TempDir dir;
+  WriteFile(dir / "f.json", text);
+  rapidjson::Document document;
+  try {
+    LoadJson(dir / "f.json", document);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+rapidjson::Document Parse(const std::string& text) {
+  rapidjson::Document document;
+  EXPECT_FALSE(ParseJsonText(text, document).IsError()) << text;
+  return document;
+}
+
+}  // namespace
+
+TEST(LoadJson, ReportsTheParseErrorWithItsOffset) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"", "Failed to parse JSON: The document is empty. (offset: 0)"},
+      {"   ", "Failed to parse JSON: The document is empty. (offset: 3)"},
+      {"\xEF\xBB\xBF{}", "Failed to parse JSON: Invalid value. (offset: 0)"},
+      {"{\"a\":1,}", "Failed to parse JSON: Missing a name for object member. (offset: 7)"},
+      {"{} {}", "Failed to parse JSON: The document root must not be followed by other values. (offset: 3)"},
+      {"// comment\n{}", "Failed to parse JSON: Invalid value. (offset: 0)"},
+      {"{\"a\":NaN}", "Failed to parse JSON: Invalid value. (offset: 5)"},
+      {"{'a':1}", "Failed to parse JSON: Missing a name for object member. (offset: 1)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LoadError(c.text), c.message) << c.text;
+}
+
+TEST(LoadJson, MissingFileNamesThePathAsGiven) {
+  rapidjson::Document document;
+  try {
+    LoadJson("no/such/file.json", document);
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Failed to open no/such/file.json");
+  }
+}
+
+TEST(LoadJson, AnyRootButAnObjectBecomesAnEmptyObject) {
+  for (const char* text : {"[1,2]", "null", "\"x\"", "3", "true"}) {
+    TempDir dir;
+    WriteFile(dir / "f.json", text);
+    rapidjson::Document document;
+    LoadJson(dir / "f.json", document);
+    EXPECT_TRUE(document.IsObject() && document.MemberCount() == 0) << text;
+  }
+}
+
+TEST(LoadJson, KeepsMemberOrderAndDuplicates) {
+  TempDir dir;
+  WriteFile(dir / "f.json", "{\"b\":1,\"a\":2,\"b\":3}");
+  rapidjson::Document document;
+  LoadJson(dir / "f.json", document);
+  ASSERT_EQ(document.MemberCount(), 3u);
+  EXPECT_STREQ(document.MemberBegin()->name.GetString(), "b");
+  EXPECT_EQ(GetInt(document, "b", 0), 1);  // the first of two
+  EXPECT_EQ(JsonToString(document), "{\"b\":1,\"a\":2,\"b\":3}");
+}
+
+TEST(LoadJson, RefusesDeepNestingWithoutCrashing) {
+  const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+  const std::string message = LoadError(deep);
+  EXPECT_EQ(message, "Failed to parse JSON: The document is nested too deeply. (offset: " +
+                         std::to_string(kMaxJsonDepth + 1) + ")");  // just past the bracket too many
+  // Up to the limit it loads.
+  const std::string fits = "{\"a\":" + std::string(kMaxJsonDepth - 1, '[') + std::string(kMaxJsonDepth - 1, ']') + "}";
+  EXPECT_EQ(LoadError(fits), "");
+}
+
+TEST(SaveJson, WritesFourSpaceIndentWithoutFinalLineFeed) {
+  TempDir dir;
+  ASSERT_TRUE(SaveJson(Parse("{}"), dir / "empty.json"));
+  EXPECT_EQ(ReadFile(dir / "empty.json"), "{}");
+  ASSERT_TRUE(SaveJson(Parse("{\"a\":[true,false]}"), dir / "a.json"));
+  EXPECT_EQ(ReadFile(dir / "a.json"), "{\n    \"a\": [\n        true,\n        false\n    ]\n}");
+  EXPECT_EQ(JsonToString(Parse("{ \"a\" : [ true , false ] }")), "{\"a\":[true,false]}");
+}
+
+TEST(SaveJson, RoundTripsUtf8AndNumbers) {
+  TempDir dir;
+  const std::string text = "{\"\xC3\xA9\":\"\xE2\x82\xAC\",\"d\":0.5,\"i\":-3,\"u\":4294967296}";
+  ASSERT_TRUE(SaveJson(Parse(text), dir / "f.json"));
+  rapidjson::Document loaded;
+  LoadJson(dir / "f.json", loaded);
+  EXPECT_EQ(JsonToString(loaded), text);
+}
+
+TEST(SaveJson, ReplacesAnExistingFileAndLeavesNoTemporary) {
+  TempDir dir;
+  WriteFile(dir / "f.json", "old content that is longer than the new one");
+  ASSERT_TRUE(SaveJson(Parse("{\"a\":1}"), dir / "f.json"));
+  EXPECT_EQ(ReadFile(dir / "f.json"), "{\n    \"a\": 1\n}");
+  EXPECT_FALSE(FileExists(dir / "f.json.velmora-save"));
+}
+
+TEST(SaveJson, FailsForAMissingFolder) {
+  TempDir dir;
+  EXPECT_FALSE(SaveJson(Parse("{}"), dir / "missing/f.json"));
+}
+
+TEST(SaveJson, ReportsAFullDevice) {
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  EXPECT_FALSE(SaveJson(Parse("{\"a\":1}"), "/dev/full"));
+}
+
+TEST(Getters, ReadTheFirstMemberOfTheirKindOrTheDefault) {
+  const rapidjson::Document o = Parse(
+      "{\"s\":\"text\",\"n\":3,\"f\":1.5,\"t\":true,\"st\":\"true\",\"one\":1,\"nul\":null,"
+      "\"s\":\"second\",\"nul8\":\"a\\u0000b\"}");
+  EXPECT_EQ(GetString(o, "s", "d"), "text");
+  EXPECT_EQ(GetString(o, "n", "d"), "d");
+  EXPECT_EQ(GetString(o, "missing", "d"), "d");
+  EXPECT_EQ(GetString(o, "nul8", "d"), "a");
+  EXPECT_TRUE(GetBool(o, "t"));
+  for (const char* key : {"st", "one", "nul", "missing"}) EXPECT_FALSE(GetBool(o, key)) << key;
+  EXPECT_EQ(GetInt(o, "n", 7), 3);
+  EXPECT_EQ(GetInt(o, "missing", 7), 7);
+  EXPECT_EQ(GetDouble(o, "n", 0), 3.0);
+  EXPECT_EQ(GetDouble(o, "f", 0), 1.5);
+  EXPECT_EQ(GetDouble(o, "missing", 2.5), 2.5);
+}
+
+TEST(IsNonEmptyObject, OnlyAnObjectWithMembers) {
+  EXPECT_TRUE(IsNonEmptyObject(Parse("{\"a\":1}")));
+  for (const char* text : {"{}", "[1]", "null", "1"}) EXPECT_FALSE(IsNonEmptyObject(Parse(text))) << text;
+}
