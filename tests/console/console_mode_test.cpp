@@ -128,6 +128,19 @@ TEST_F(ConsoleMode, CommandLineErrorsPrintUsageThenOneMessage) {
   EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 }
 
+TEST_F(ConsoleMode, ALinkToTheExecutableIsNeverWritten) {
+  // The text comparison cannot see through links; the write must still fail.
+  WriteFile(Path("def.json"), kDefinition);
+  fs::create_symlink(m_exe, Path("soft"));
+  fs::create_hard_link(m_exe, Path("hard"));
+  for (const std::string link : {"soft", "hard"}) {
+    const ChildResult result = Velmora({"merge", "-f", "-j", "def.json", "-e", link});
+    EXPECT_EQ(result.exit_code, 1) << link;
+    EXPECT_NE(result.err, "") << link;
+    EXPECT_EQ(ReadFile(m_exe), m_plain) << link;
+  }
+}
+
 TEST_F(ConsoleMode, VersionAndHelpAcceptOptionsAndIgnoreThem) {
   const struct {
     std::vector<std::string> args;
@@ -177,6 +190,13 @@ TEST_F(ConsoleMode, DefaultsTakeJsonFromTheWorkingDirectoryAndWriteBesideTheExec
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(ReadFile(merged + ".new"), m_plain);
   EXPECT_EQ(ReadFile(work + "/new.json"), kPrettyDefinition);
+}
+
+TEST_F(ConsoleMode, AnEmptyPathArgumentMeansTheDefault) {
+  WriteFile(Path("gui_definition.json"), kDefinition);
+  const ChildResult result = Velmora({"merge", "-j", "", "-e", ""});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, Importing(Path("gui_definition.json")) + Generated(m_exe + ".new"));
 }
 
 TEST_F(ConsoleMode, RoundTripGivesBackThePlainExecutableAndPrettyJson) {
