@@ -27,6 +27,9 @@ class ExeContainer {
   const wxString& Error() const { return m_error; }
 
  private:
+  // Sets m_error to message; returns false for the caller to return.
+  bool Fail(const wxString& message);
+
   wxString m_exe_path;
   uint32_t m_exe_size;
   rapidjson::Document m_json;

@@ -1,0 +1,155 @@
+#include "container/exe_container.h"
+
+#include <limits>
+#include <string>
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "container/container_file.h"
+#include "container/definition_block.h"
+#include "definition/json_file.h"
+
+namespace {
+
+// Numbers of the format print as signed 32-bit values, as they always have.
+wxString WithNumber(const char* format, uint32_t value) {
+  return wxString::Format(format, static_cast<int32_t>(value));
+}
+
+wxString WithPath(const char* text, const wxString& path) { return wxString(text) + " (" + path + ")"; }
+
+// A directory opens for reading on POSIX but holds no bytes to read.
+bool OpenForReading(wxFile& file, const wxString& path) {
+  return !wxDirExists(path) && file.Open(path, wxFile::read);
+}
+
+// A half-written executable is worse than none. Only a plain file goes: never
+// a device (such as /dev/full), a pipe, or a link and what it points to.
+void RemoveIncompleteOutput(wxFile& output, const wxString& path) {
+  output.Close();
+  if (wxFileName::Exists(path, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_NO_FOLLOW)) wxRemoveFile(path);
+}
+
+}  // namespace
+
+ExeContainer::ExeContainer() : m_exe_size(0) { m_json.SetObject(); }
+
+ExeContainer::~ExeContainer() = default;
+
+bool ExeContainer::Fail(const wxString& message) {
+  m_error = message;
+  return false;
+}
+
+bool ExeContainer::Read(const wxString& path) {
+  wxLogNull quiet;  // wxFile logs its failures; ours go to m_error only
+  m_exe_path = path;
+  wxFile file;
+  if (!OpenForReading(file, path)) return Fail(WithPath("Failed to open a file.", path));
+  const wxFileOffset length = file.Length();
+  if (length == wxInvalidOffset) return Fail(WithPath("Failed to read a file.", path));
+  // Lengths and offsets of the block are 32-bit; a longer file cannot be described.
+  if (static_cast<uint64_t>(length) > std::numeric_limits<uint32_t>::max()) {
+    return Fail(WithPath("The file is too large.", path));
+  }
+  const uint32_t file_size = static_cast<uint32_t>(length);
+
+  if (file_size < CONTAINER_MAGIC_SIZE || file.Seek(file_size - CONTAINER_MAGIC_SIZE) == wxInvalidOffset ||
+      ReadMagic(file) != CONTAINER_MAGIC) {
+    m_exe_size = file_size;
+    return true;
+  }
+
+  // A file of 4 to 7 bytes has no room for a back offset: it counts as 0.
+  uint32_t back_offset = 0;
+  if (file_size >= 8 && file.Seek(file_size - 8) != wxInvalidOffset) back_offset = ReadUInt32(file);
+  const uint32_t exe_size = file_size + back_offset;  // mod 2^32: the back offset is negative
+  m_exe_size = exe_size;
+  if (exe_size >= MAX_EXE_SIZE || exe_size > file_size) return Fail(WithNumber("Unexpected exe size. (%d)", exe_size));
+
+  if (file.Seek(exe_size) == wxInvalidOffset) return Fail(WithPath("Failed to read a file.", path));
+  const wxString magic = ReadMagic(file);
+  if (magic != CONTAINER_MAGIC) return Fail("Invalid magic. (" + magic + ")");
+
+  const uint32_t json_size = ReadUInt32(file);
+  const uint32_t stored_hash = ReadUInt32(file);
+  if (json_size >= MAX_JSON_SIZE ||
+      static_cast<uint64_t>(file_size) < static_cast<uint64_t>(exe_size) + BLOCK_FIXED_SIZE + json_size) {
+    return Fail(WithNumber("Unexpected json size. (%d)", json_size));
+  }
+
+  std::string text;
+  if (!ReadString(file, text, json_size)) return Fail(WithPath("Failed to read a file.", path));
+  if (text.size() != json_size) return Fail("Unexpected char detected.");
+  if (JsonHash(text) != stored_hash) return Fail(WithNumber("Invalid JSON hash. (%d)", stored_hash));
+
+  rapidjson::Document parsed;
+  const rapidjson::ParseResult result = ParseJsonText(text, parsed);
+  if (result.IsError()) return Fail(wxString::FromUTF8(ParseErrorMessage(result)));
+  m_json.Swap(parsed);
+  return true;
+}
+
+bool ExeContainer::Write(const wxString& out_path) {
+  wxLogNull quiet;  // wxFile logs its failures; ours go to m_error only
+  const std::string text = IsNonEmptyObject(m_json) ? JsonToString(m_json) : std::string();
+  if (text.size() >= MAX_JSON_SIZE) {
+    return Fail(WithNumber("Json file is too large. (%d)", static_cast<uint32_t>(text.size())));
+  }
+
+  wxFile source;
+  if (!OpenForReading(source, m_exe_path)) return Fail(WithPath("Failed to open a file.", m_exe_path));
+  // Opening the output truncates it: were it the source (by any name or
+  // link), the executable would be gone before a byte was copied.
+  if (wxFileName(m_exe_path).SameAs(wxFileName(out_path))) return Fail("Can NOT overwrite the executable itself.");
+
+  wxFile output;
+  // The output is an executable: where permissions say so, it may be run.
+  const int access = wxS_DEFAULT | wxS_IXUSR | wxS_IXGRP | wxS_IXOTH;
+  if (!output.Open(out_path, wxFile::write, access)) return Fail(WithPath("Failed to open a file.", out_path));
+
+  const auto read_failed = [&]() {
+    RemoveIncompleteOutput(output, out_path);
+    return Fail(WithPath("Failed to read a file.", m_exe_path));
+  };
+  const auto write_failed = [&]() {
+    RemoveIncompleteOutput(output, out_path);
+    return Fail(WithPath("Failed to write a file.", out_path));
+  };
+
+  char piece[FILE_CHUNK_SIZE];
+  for (uint32_t remaining = m_exe_size; remaining > 0;) {
+    const size_t wanted = remaining < sizeof piece ? remaining : sizeof piece;
+    if (ReadBytes(source, piece, wanted) != wanted) return read_failed();
+    if (output.Write(piece, wanted) != wanted) return write_failed();
+    remaining -= static_cast<uint32_t>(wanted);
+  }
+
+  // The only check that the source still is what Read found in it. The
+  // output keeps the executable part copied so far.
+  const wxFileOffset source_length = source.Length();
+  if (source_length != wxInvalidOffset && source_length > source.Tell()) {
+    const wxString magic = ReadMagic(source);
+    if (magic != CONTAINER_MAGIC) return Fail("Invalid magic. (" + magic + ")");
+  }
+  source.Close();
+
+  if (!text.empty()) {
+    const bool written = output.Write(CONTAINER_MAGIC, CONTAINER_MAGIC_SIZE) == CONTAINER_MAGIC_SIZE &&
+                         WriteUInt32(output, static_cast<uint32_t>(text.size())) &&
+                         WriteUInt32(output, JsonHash(text)) && WriteString(output, text);
+    if (!written) return write_failed();
+    const wxFileOffset position = output.Tell();
+    if (position == wxInvalidOffset) return write_failed();
+    const uint32_t back_offset = m_exe_size - static_cast<uint32_t>(position) - 8;
+    if (!WriteUInt32(output, back_offset) ||
+        output.Write(CONTAINER_MAGIC, CONTAINER_MAGIC_SIZE) != CONTAINER_MAGIC_SIZE) {
+      return write_failed();
+    }
+  }
+  if (!output.Close()) return write_failed();
+  return true;
+}
