@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Velmora and every test with AddressSanitizer, LeakSanitizer and UBSan
+# into build-asan/ and runs the whole suite there, the window tests on a
+# virtual X server. A leak, an invalid access or undefined behaviour fails the
+# test in which it happens. Arguments go to ctest (e.g. -R Faults).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON
+cmake --build build-asan -j"${VELMORA_JOBS:-$(nproc)}"
+source scripts/sanitizer-env.sh
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build-asan --output-on-failure -j"${VELMORA_JOBS:-$(nproc)}" --timeout 600 "$@"
