@@ -3,6 +3,9 @@
 #   velmora::rapidjson  RapidJSON headers
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsDependencies.cmake)
+endif()
 add_library(velmora_wx INTERFACE)
 add_library(velmora::wx ALIAS velmora_wx)
 target_include_directories(velmora_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libwxgtk3.2-dev rapidjson-dev libgtest-dev libgmock-dev
           xvfb xauth xdotool imagemagick locales)
 if [ "${1:-}" = "--windows" ]; then
-  packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-wine)
+  packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev dpkg-dev
+             wine wine64 fonts-wine)
 fi
 
 missing=()

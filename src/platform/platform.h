@@ -9,6 +9,15 @@
 
 #include <wx/string.h>
 
+#ifdef _WIN32
+// windows.h turns WriteConsole and ReplaceFile into its own A/W names. Take it
+// in here, before anything else can, and keep those names ours in every file
+// that uses this interface.
+#include <wx/msw/wrapwin.h>
+#undef WriteConsole
+#undef ReplaceFile
+#endif
+
 class wxProcess;
 
 namespace platform {

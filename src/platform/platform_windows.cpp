@@ -1,0 +1,97 @@
+// Windows side of the platform layer.
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <vector>
+
+#include <wx/process.h>
+#include <wx/strconv.h>
+#include <wx/utils.h>
+
+namespace platform {
+
+namespace {
+
+// The narrow paths come from ToLocalBytes; the wide file functions take them
+// back through the same conversion. A path that does not decode is no path.
+std::wstring WidePath(const std::string& path) {
+  if (path.empty()) return std::wstring();
+  return wxString(path.c_str(), wxConvLibc).ToStdWstring();
+}
+
+}  // namespace
+
+const char* PlatformWord() { return "win"; }
+
+wxString ExecutablePath() {
+  // GetModuleFileNameW cuts the path silently at the buffer's end (it only
+  // says so by filling it): grow the buffer until the path fits.
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), size);
+    if (n == 0) return wxString();
+    if (n < size) return wxString(buffer.data(), n);
+    if (buffer.size() >= 32768 * 2) return wxString();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool SetWorkingDirectory(const wxString& dir) {
+  return !dir.empty() && SetCurrentDirectoryW(dir.wc_str()) != 0;
+}
+
+long StartShellCommand(const wxString& command, wxProcess* process) {
+  return wxExecute("cmd.exe /c " + command, wxEXEC_ASYNC, process);
+}
+
+wxString QuoteForShell(const wxString& value) { return "\"" + value + "\""; }
+
+void WriteConsole(FILE* stream, const wxString& text) {
+  // Narrow bytes in the ANSI code page, as the runtime's own console output
+  // writes them; a wide write would fix the stream's orientation.
+  std::string bytes = ToLocalBytes(text);
+  if (bytes.empty() && !text.empty()) bytes = text.utf8_string();
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
+}
+
+bool IsReplaceableFile(const std::string& path) {
+  const std::wstring wide = WidePath(path);
+  if (wide.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
+    return false;
+  }
+  // Device names such as NUL or COM1 and named pipes have attributes too:
+  // only a file on disk counts.
+  const HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                    nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool on_disk = GetFileType(handle) == FILE_TYPE_DISK;
+  CloseHandle(handle);
+  return on_disk;
+}
+
+bool ReplaceFile(const std::string& source, const std::string& target) {
+  const std::wstring from = WidePath(source);
+  const std::wstring to = WidePath(target);
+  if (from.empty() || to.empty()) return false;
+  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+std::vector<std::wstring> WideArguments(int argc, char** argv) {
+  std::vector<std::wstring> arguments;
+  arguments.reserve(static_cast<size_t>(argc));
+  for (int i = 0; i < argc; ++i) {
+    arguments.push_back(wxString(argv[i], wxConvLibc).ToStdWstring());
+  }
+  return arguments;
+}
+
+}  // namespace platform
