@@ -9,6 +9,8 @@
 #include "components/check_components.h"
 #include "components/choice_component.h"
 #include "components/labelled_component.h"
+#include "components/path_components.h"
+#include "components/spin_components.h"
 #include "definition/component_type.h"
 #include "definition/json_file.h"
 
@@ -68,7 +70,9 @@ LabelledComponent::LabelledComponent(wxWindow* panel, wxSizer* sizer, const rapi
 }
 
 void LabelledComponent::GetConfig(rapidjson::Document& config) const {
-  const wxScopedCharBuffer utf8 = GetRawValue().utf8_str();
+  // The buffer may point into the string: keep the string alive.
+  const wxString raw = GetRawValue();
+  const wxScopedCharBuffer utf8 = raw.utf8_str();
   rapidjson::Value value(utf8.data(), static_cast<rapidjson::SizeType>(utf8.length()), config.GetAllocator());
   ReplaceMember(config, m_id, value);
 }
@@ -88,19 +92,22 @@ std::unique_ptr<Component> CreateComponent(wxWindow* panel, wxSizer* sizer, cons
       return std::make_unique<Component>(component);
     case ComponentType::StaticText:
       return std::make_unique<StaticTextComponent>(panel, sizer, component);
+    case ComponentType::File:
+      return std::make_unique<FilePickerComponent>(panel, sizer, component);
+    case ComponentType::Folder:
+      return std::make_unique<DirPickerComponent>(panel, sizer, component);
     case ComponentType::Choice:
       return std::make_unique<ChoiceComponent>(panel, sizer, component);
     case ComponentType::Check:
       return std::make_unique<CheckComponent>(panel, sizer, component);
     case ComponentType::CheckArray:
       return std::make_unique<CheckArrayComponent>(panel, sizer, component);
-    case ComponentType::File:
-    case ComponentType::Folder:
     case ComponentType::Text:
+      return std::make_unique<TextComponent>(panel, sizer, component);
     case ComponentType::Int:
+      return std::make_unique<IntComponent>(panel, sizer, component);
     case ComponentType::Float:
-      // Interim: label only, until these kinds have their controls.
-      return std::make_unique<LabelledComponent>(panel, sizer, component);
+      return std::make_unique<FloatComponent>(panel, sizer, component);
     default:
       throw std::runtime_error("Unknown component type detected. (" + std::to_string(code) + ")");
   }
