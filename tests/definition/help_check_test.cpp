@@ -1,0 +1,42 @@
+#include "definition/help_check.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "check_test_util.h"
+
+TEST(CheckHelp, PassesUrlAndFileEntriesUnchanged) {
+  for (const char* text : {
+           R"({})",
+           R"({"help":[]})",
+           R"({"help":[{"type":"url","label":"Site","url":"example.org"},{"label":"Doc","type":"file","path":"a.txt","url":1,"x":null}]})",
+       }) {
+    rapidjson::Document definition = ParseOrFail(text);
+    EXPECT_EQ(MessageOf([&] { CheckHelp(definition); }), "") << text;
+    EXPECT_EQ(JsonToString(definition), text);
+  }
+}
+
+TEST(CheckHelp, RejectsTheFirstBadEntry) {
+  const struct {
+    const char* definition;
+    const char* message;
+  } cases[] = {
+      {R"({"help":{}})", "['help'] should be an array of json objects."},
+      {R"({"help":null})", "['help'] should be an array of json objects."},
+      {R"({"help":[{"type":"url","label":"a","url":"u"},1]})", "['help'] should be an array of json objects."},
+      {R"({"help":[{"label":"a"}]})", "['type'] not found."},
+      {R"({"help":[{"type":1,"label":"a"}]})", "['type'] should be a string."},
+      {R"({"help":[{"type":"File"}]})", "['label'] not found."},
+      {R"({"help":[{"type":"url","label":"a"}]})", "['url'] not found."},
+      {R"({"help":[{"type":"url","label":"a","path":"p"}]})", "['url'] not found."},
+      {R"({"help":[{"type":"file","label":"a","path":1}]})", "['path'] should be a string."},
+      {R"({"help":[{"type":"File","label":"a","path":"p"}]})", "Unsupported help type: File"},
+      {R"({"help":[{"type":"url","label":"a","url":"u"},{"type":"mail","label":"b"}]})", "Unsupported help type: mail"},
+  };
+  for (const auto& c : cases) {
+    rapidjson::Document definition = ParseOrFail(c.definition);
+    EXPECT_EQ(MessageOf([&] { CheckHelp(definition); }), c.message) << c.definition;
+  }
+}
