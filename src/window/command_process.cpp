@@ -1,0 +1,144 @@
+#include "window/command_process.h"
+
+#include <chrono>
+#include <cwchar>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/stream.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+// Long enough that a child which sleeps costs next to no processor time,
+// short enough that nobody notices it.
+constexpr auto kIdlePause = std::chrono::milliseconds(2);
+
+// Echoes the child's output to our console. A multibyte character that a
+// chunk boundary cuts in two is held back until its other bytes arrive.
+class Echo {
+ public:
+  void Write(const std::string& chunk) {
+    const size_t nul = chunk.find('\0');
+    std::string text = m_pending + chunk.substr(0, nul);
+    m_pending.clear();
+    if (nul == std::string::npos) {
+      const size_t complete = CompleteLength(text);
+      m_pending = text.substr(complete);
+      text.resize(complete);
+    }
+    if (!text.empty()) platform::PrintOut(platform::FromLocalBytes(text));
+  }
+  void Flush() {
+    if (!m_pending.empty()) platform::PrintOut(platform::FromLocalBytes(m_pending));
+    m_pending.clear();
+  }
+
+ private:
+  // Length of the prefix that does not end inside an unfinished character.
+  static size_t CompleteLength(const std::string& text) {
+    std::mbstate_t state{};
+    size_t position = 0;
+    while (position < text.size()) {
+      wchar_t wide;
+      const size_t used = std::mbrtowc(&wide, text.data() + position, text.size() - position, &state);
+      if (used == static_cast<size_t>(-2)) return position;
+      if (used == static_cast<size_t>(-1)) {
+        // Not a character at all: pass the byte on and start afresh.
+        state = std::mbstate_t{};
+        ++position;
+      } else {
+        position += used == 0 ? 1 : used;
+      }
+    }
+    return position;
+  }
+
+  std::string m_pending;
+};
+
+// Reads and drops whatever stream holds now; true when anything was there.
+bool Discard(wxInputStream* stream, char* buffer) {
+  if (!stream) return false;
+  return !ReadStreamChunk(*stream, buffer).empty();
+}
+
+}  // namespace
+
+CommandProcess::CommandProcess() : wxProcess(wxPROCESS_REDIRECT) {}
+
+CommandProcess::~CommandProcess() = default;
+
+void CommandProcess::OnTerminate(int, int status) {
+  m_exit_code = status;
+  m_running = false;
+}
+
+std::string ReadStreamChunk(wxInputStream& stream, char* buffer) {
+  if (!stream.CanRead()) return std::string();
+  stream.Read(buffer, PIPE_READ_CHUNK);
+  return std::string(buffer, stream.LastRead());
+}
+
+void AppendToTail(std::string& tail, const std::string& chunk, size_t threshold, size_t keep) {
+  tail += chunk;
+  if (tail.size() > threshold) tail.erase(0, tail.size() - keep);
+}
+
+std::string LastLine(const std::string& tail) {
+  if (tail.size() <= 2) return tail;
+  size_t p = tail.size() - 3;
+  while (tail[p] != '\n' && tail[p] != '\r' && p > 0) --p;
+  const size_t start = (tail[p] == '\n' || tail[p] == '\r') ? p + 1 : p;
+  return tail.substr(start);
+}
+
+std::string RunProcess(const wxString& command, bool check_exit_code, int exit_success, bool show_last_line) {
+  auto process = std::make_unique<CommandProcess>();
+  const long pid = platform::StartShellCommand(command, process.get());
+  if (pid == 0) throw std::runtime_error("Failed to open a process.");
+  process->m_running = true;
+  // Nothing is ever written to the child: a command that reads its input
+  // sees the end at once instead of waiting for ever.
+  process->CloseOutput();
+
+  wxInputStream* out = process->GetInputStream();
+  wxInputStream* err = process->GetErrorStream();
+  char out_buffer[PIPE_READ_CHUNK];
+  char err_buffer[PIPE_READ_CHUNK];
+  std::string out_tail;
+  std::string err_tail;
+  Echo echo;
+
+  // Ends once one stream has ended and neither has bytes waiting.
+  while (!((out->Eof() || err->Eof()) && !out->CanRead() && !err->CanRead())) {
+    const std::string out_chunk = ReadStreamChunk(*out, out_buffer);
+    echo.Write(out_chunk);
+    AppendToTail(out_tail, out_chunk, STDOUT_TRIM_THRESHOLD, STDOUT_TRIM_KEEP);
+    const std::string err_chunk = ReadStreamChunk(*err, err_buffer);
+    AppendToTail(err_tail, err_chunk, STDERR_TRIM_THRESHOLD, STDERR_TRIM_KEEP);
+    if (out_chunk.empty() && err_chunk.empty()) std::this_thread::sleep_for(kIdlePause);
+  }
+  echo.Flush();
+
+  const std::string last_line = LastLine(out_tail);
+
+  while (process->m_running) {
+    wxTheApp->Yield();
+    // A child that still writes after the loop above would fill its pipe
+    // and never end: what it writes now is read and dropped.
+    const bool drained_out = Discard(out, out_buffer);
+    const bool drained_err = Discard(err, err_buffer);
+    if (process->m_running && !drained_out && !drained_err) std::this_thread::sleep_for(kIdlePause);
+  }
+
+  if (!err_tail.empty()) throw std::runtime_error(err_tail);
+  if (check_exit_code && process->m_exit_code != exit_success) {
+    if (show_last_line) throw std::runtime_error(last_line);
+    throw std::runtime_error("Invalid exit code (" + std::to_string(process->m_exit_code) + ")");
+  }
+  return last_line;
+}

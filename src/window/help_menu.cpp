@@ -1,0 +1,74 @@
+// The "Help" menu: web addresses in the default browser, files and folders
+// with their default application.
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+#include "definition/json_file.h"
+#include "platform/platform.h"
+#include "window/main_frame.h"
+
+namespace {
+
+// The failure texts travel as UTF-8, so no character is lost on the way to
+// the message box, whatever the console's locale holds.
+std::string ToBytes(const wxString& text) { return text.utf8_string(); }
+
+}  // namespace
+
+void MainFrame::OnHelpMenu(wxCommandEvent& event) {
+  const int entry_count = static_cast<int>(m_definition["gui"].Size());
+  const int index = event.GetId() - MENU_ID_BASE - entry_count;
+  const rapidjson::Value& entry = m_definition["help"][index];
+
+  const std::string type = GetString(entry, "type", "");
+  wxString target;
+  wxString tag;
+  try {
+    if (type == "url") {
+      target = wxString::FromUTF8(GetString(entry, "url", ""));
+      tag = "[OpenURL] ";
+      const int position = target.Find("://");
+      if (position == wxNOT_FOUND) {
+        target = "https://" + target;
+      } else {
+        const wxString scheme = target.Left(static_cast<size_t>(position));
+        if (scheme.IsSameAs("file", false)) {
+          throw std::runtime_error(
+              ToBytes("Use 'file' type for a path, not 'url' type. (" + target + ")"));
+        }
+        if (!scheme.IsSameAs("https", false) && !scheme.IsSameAs("http", false)) {
+          throw std::runtime_error(
+              ToBytes("Unsupported scheme detected. It should be http or https. (" + scheme + ")"));
+        }
+      }
+    } else if (type == "file") {
+      target = wxString::FromUTF8(GetString(entry, "path", ""));
+      tag = "[OpenFile] ";
+      if (!wxFileExists(target) && !wxDirExists(target)) {
+        throw std::runtime_error(ToBytes("File does not exist. (" + target + ")"));
+      }
+    }
+  } catch (const std::exception& error) {
+    const wxString message = wxString::FromUTF8(error.what());
+    platform::PrintOut(wxString::Format("%sError: %s\n", tag, message));
+    ShowErrorDialog(message, "Error");
+    return;
+  }
+
+  platform::PrintOut(wxString::Format("%s%s\n", tag, target));
+  if (type == "file") target = "file:" + target;
+  bool opened;
+  {
+    wxBusyCursor busy;
+    opened = wxLaunchDefaultBrowser(target);
+  }
+  if (!opened) {
+    const wxString message = "Failed to open " + wxString::FromUTF8(type) + " by an unexpected error.";
+    platform::PrintOut(wxString::Format("%sError: %s\n", tag, message));
+    ShowErrorDialog(message, "Error");
+  }
+}

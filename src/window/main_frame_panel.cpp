@@ -1,0 +1,109 @@
+// Menus, the panel of the current gui entry, switching entries, and storing
+// the components' values in the config document.
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include "definition/json_file.h"
+#include "platform/platform.h"
+#include "window/main_frame.h"
+
+void MainFrame::CreateMenus() {
+  auto* menu_bar = new wxMenuBar;
+  auto* mode_menu = new wxMenu;
+  const rapidjson::Value& gui = m_definition["gui"];
+  const int entry_count = static_cast<int>(gui.Size());
+  if (entry_count >= 2) {
+    for (int i = 0; i < entry_count; ++i) {
+      mode_menu->Append(MENU_ID_BASE + i, wxString::FromUTF8(GetString(gui[i], "label", "")));
+      mode_menu->Bind(wxEVT_MENU, &MainFrame::OnModeMenu, this, MENU_ID_BASE + i);
+    }
+  }
+  mode_menu->Append(wxID_EXIT, "Quit");
+  menu_bar->Append(mode_menu, "Menu");
+
+  const auto help = m_definition.FindMember("help");
+  if (help != m_definition.MemberEnd() && help->value.IsArray() && !help->value.Empty()) {
+    auto* help_menu = new wxMenu;
+    for (rapidjson::SizeType j = 0; j < help->value.Size(); ++j) {
+      const int id = MENU_ID_BASE + entry_count + static_cast<int>(j);
+      help_menu->Append(id, wxString::FromUTF8(GetString(help->value[j], "label", "")));
+      help_menu->Bind(wxEVT_MENU, &MainFrame::OnHelpMenu, this, id);
+    }
+    menu_bar->Append(help_menu, "Help");
+  }
+  SetMenuBar(menu_bar);
+
+  Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+  Bind(wxEVT_MENU, &MainFrame::OnQuit, this, wxID_EXIT);
+  Bind(wxEVT_BUTTON, &MainFrame::RunCommand, this, wxID_EXECUTE);
+
+  UpdatePanel();
+  Fit();
+}
+
+void MainFrame::UpdatePanel() {
+  const rapidjson::Value& entry = m_definition["gui"][m_mode];
+  platform::PrintOut(wxString::Format("[UpdatePanel] Lable: %s\n", wxString::FromUTF8(GetString(entry, "label", ""))));
+  platform::PrintOut(
+      wxString::Format("[UpdatePanel] Command: %s\n", wxString::FromUTF8(GetString(entry, "command_str", ""))));
+  SetTitle(wxString::FromUTF8(GetString(entry, "window_name", "Velmora")));
+
+  auto* outer_sizer = new wxBoxSizer(wxVERTICAL);
+  auto* inner_sizer = new wxBoxSizer(wxVERTICAL);
+  inner_sizer->SetMinSize(200, 25);
+
+  m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+  m_components.clear();
+  for (const rapidjson::Value& element : entry["components"].GetArray()) {
+    std::unique_ptr<Component> component = CreateComponent(m_panel, inner_sizer, element);
+    component->SetConfig(m_config);
+    m_components.push_back(std::move(component));
+  }
+
+  m_run_button = new wxButton(m_panel, wxID_EXECUTE, wxString::FromUTF8(GetString(entry, "button", "Run")),
+                              wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+  inner_sizer->Add(m_run_button, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_HORIZONTAL, 0);
+  outer_sizer->Add(inner_sizer, 0, wxALL, 15);
+  m_panel->SetSizerAndFit(outer_sizer);
+  m_panel->Show();
+}
+
+void MainFrame::UpdateConfig() {
+  for (const std::unique_ptr<Component>& component : m_components) component->GetConfig(m_config);
+  m_config.RemoveMember("_mode");
+  m_config.AddMember("_mode", rapidjson::Value(m_mode), m_config.GetAllocator());
+}
+
+void MainFrame::OnModeMenu(wxCommandEvent& event) {
+  // A run in progress still uses the panel and its button.
+  if (m_running) return;
+  m_mode = event.GetId() - MENU_ID_BASE;
+  UpdateConfig();
+  wxPanel* old_panel = m_panel;
+  UpdatePanel();
+  old_panel->Destroy();
+  Fit();
+  Refresh(true);
+}
+
+void MainFrame::OnQuit(wxCommandEvent&) { Close(true); }
+
+void MainFrame::OnClose(wxCloseEvent& event) {
+  if (m_running) {
+    // The running command's handler still needs this window: it closes it
+    // once the run has been reported.
+    m_close_pending = true;
+    if (event.CanVeto()) event.Veto();
+    return;
+  }
+  Destroy();
+}
+
+void MainFrame::EnableControls(bool enable) {
+  if (m_run_button) m_run_button->Enable(enable);
+  if (wxMenuBar* menu_bar = GetMenuBar()) {
+    for (size_t i = 0; i < menu_bar->GetMenuCount(); ++i) menu_bar->EnableTop(i, enable);
+  }
+}

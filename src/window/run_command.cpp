@@ -1,0 +1,93 @@
+// The run button: save the values, compose the command, run it, report.
+#include <exception>
+#include <string>
+
+#include <wx/button.h>
+#include <wx/filefn.h>
+
+#include "definition/json_file.h"
+#include "platform/platform.h"
+#include "window/command_process.h"
+#include "window/compose_command.h"
+#include "window/main_frame.h"
+
+wxString ComposeCommandLine(const rapidjson::Value& entry, const std::vector<std::unique_ptr<Component>>& components,
+                            const wxString& working_directory) {
+  const rapidjson::Value& pieces = entry["command_splitted"];
+  const rapidjson::Value& ids = entry["command_ids"];
+
+  // Every component is asked, whether or not the command names it.
+  std::vector<wxString> values;
+  values.reserve(components.size());
+  for (const std::unique_ptr<Component>& component : components) {
+    const wxString text = component->GetRawValue();
+    values.push_back(component->HasAddQuotes() ? platform::QuoteForShell(text) : text);
+  }
+
+  wxString result;
+  if (!pieces.Empty()) result = wxString::FromUTF8(pieces[0].GetString(), pieces[0].GetStringLength());
+  for (rapidjson::SizeType k = 0; k < ids.Size(); ++k) {
+    const int id = ids[k].GetInt();
+    if (id == -1) {
+      result += "%";
+    } else if (id == -2) {
+      result += working_directory;
+    } else {
+      result += values[static_cast<size_t>(id)];
+    }
+    if (k + 1 < pieces.Size()) {
+      result += wxString::FromUTF8(pieces[k + 1].GetString(), pieces[k + 1].GetStringLength());
+    }
+  }
+  return result;
+}
+
+wxString MainFrame::ComposeCommand() const {
+  return ComposeCommandLine(m_definition["gui"][m_mode], m_components, wxGetCwd());
+}
+
+void MainFrame::RunCommand(wxCommandEvent&) {
+  // The wait for the child lets events through; one run at a time.
+  if (m_running) return;
+  m_running = true;
+  EnableControls(false);
+
+  UpdateConfig();
+  if (SaveJson(m_config, "gui_config.json")) {
+    platform::PrintOut("[SaveConfig] Saved gui_config.json\n");
+  } else {
+    platform::PrintOut("[SaveConfig] Error: Failed to write gui_config.json\n");
+  }
+
+  const wxString saved_label = m_run_button->GetLabel();
+  std::string last_line;
+  bool failed = false;
+  bool show_last_line = false;
+  try {
+    m_run_button->SetLabel("Processing...");
+    const wxString command = ComposeCommand();
+    platform::PrintOut(wxString::Format("[RunCommand] Command: %s\n", command));
+    const rapidjson::Value& entry = m_definition["gui"][m_mode];
+    const bool check_exit_code = GetBool(entry, "check_exit_code");
+    const int exit_success = GetInt(entry, "exit_success", 0);
+    show_last_line = GetBool(entry, "show_last_line");
+    last_line = RunProcess(command, check_exit_code, exit_success, show_last_line);
+  } catch (const std::exception& error) {
+    const wxString message = platform::FromLocalBytes(error.what());
+    platform::PrintOut(wxString::Format("[RunCommand] Error: %s\n", message));
+    ShowErrorDialog(message, "Error");
+    failed = true;
+  }
+  m_run_button->SetLabel(saved_label);
+  if (!failed) {
+    if (show_last_line && !last_line.empty()) {
+      ShowInfoDialog(platform::FromLocalBytes(last_line), "Success");
+    } else {
+      ShowInfoDialog("Success!", "Success");
+    }
+  }
+
+  EnableControls(true);
+  m_running = false;
+  if (m_close_pending) Destroy();
+}

@@ -1,0 +1,179 @@
+// Running a child: the echo, the tails, the last line, and how the end and
+// the error are decided. Every child is a real one, run through /bin/sh.
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "frame_fixture.h"
+#include "temp_dir.h"
+#include "window/command_process.h"
+#include "wx_test.h"
+
+namespace {
+
+// Children run in a folder of their own, as they would beside the executable.
+class ChildProcess : public WxTest {
+ protected:
+  void SetUp() override { ASSERT_EQ(chdir(m_dir.Path().c_str()), 0); }
+  TempDir m_dir;
+};
+
+struct Outcome {
+  bool failed = false;
+  std::string text;  // the last line, or the error text
+};
+
+Outcome Launch(const std::string& command, bool check = false, int expected = 0, bool show = false) {
+  Outcome outcome;
+  try {
+    outcome.text = RunProcess(wxString::FromUTF8(command), check, expected, show);
+  } catch (const std::runtime_error& error) {
+    outcome.failed = true;
+    outcome.text = error.what();
+  }
+  return outcome;
+}
+
+TEST(LastLine, TakesTheTextAfterTheLastBreakButNeverLooksAtTheFinalTwoBytes) {
+  const struct {
+    std::string tail;
+    std::string line;
+  } cases[] = {
+      {"x\r\ny\r\n", "y\r\n"},
+      {"line1\r\nline2\r\n", "line2\r\n"},
+      {"Hello\r\n", "Hello\r\n"},
+      {"ab\nc", "ab\nc"},
+      {"one\ntwo", "two"},
+      {"x\r\n\r\n", "\r\n"},
+      {"\nabc", "abc"},
+      {"a", "a"},
+      {"ab", "ab"},
+      {"\n", "\n"},
+      {"", ""},
+      {"abc", "abc"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LastLine(c.tail), c.line) << "tail: " << c.tail;
+}
+
+TEST(Tails, AreCutOnlyWhenLongerThanTheThresholdAndKeepTheirEnd) {
+  std::string out;
+  std::string stream;
+  const size_t out_sizes[] = {512, 1024, 1536, 2048, 1024};
+  for (size_t pass = 0; pass < 5; ++pass) {
+    const std::string chunk(PIPE_READ_CHUNK, static_cast<char>('a' + pass));
+    stream += chunk;
+    AppendToTail(out, chunk, STDOUT_TRIM_THRESHOLD, STDOUT_TRIM_KEEP);
+    EXPECT_EQ(out.size(), out_sizes[pass]) << "pass " << pass;
+    EXPECT_EQ(out, stream.substr(stream.size() - out.size()));
+  }
+
+  std::string err(4096, 'e');
+  AppendToTail(err, "", STDERR_TRIM_THRESHOLD, STDERR_TRIM_KEEP);
+  EXPECT_EQ(err.size(), 4096u);
+  AppendToTail(err, std::string(512, 'f'), STDERR_TRIM_THRESHOLD, STDERR_TRIM_KEEP);
+  EXPECT_EQ(err, std::string(1536, 'e') + std::string(512, 'f'));
+  AppendToTail(err, std::string(512, 'g'), STDERR_TRIM_THRESHOLD, STDERR_TRIM_KEEP);
+  EXPECT_EQ(err.size(), 2560u);
+}
+
+TEST_F(ChildProcess, ErrorOutputFirstThenTheExitCodeDecide) {
+  const struct {
+    const char* command;
+    bool check;
+    int expected;
+    bool show;
+    Outcome outcome;
+  } cases[] = {
+      {"printf 'x\\r\\ny\\r\\n'", false, 0, false, {false, "y\r\n"}},
+      {"printf 'one\\ntwo'", false, 0, true, {false, "two"}},
+      {"exit 5", false, 0, false, {false, ""}},
+      {"echo done; exit 3", true, 3, false, {false, "done\n"}},
+      {"printf 'a\\nb\\r\\n'; exit 2", true, 0, false, {true, "Invalid exit code (2)"}},
+      {"printf 'a\\nb\\r\\n'; exit 2", true, 0, true, {true, "b\r\n"}},
+      {"exit 2", true, 0, true, {true, ""}},
+      {"kill -9 $$", true, 0, false, {true, "Invalid exit code (-9)"}},
+      {"echo out; echo oops >&2; exit 0", false, 0, false, {true, "oops\n"}},
+      {"echo oops >&2; exit 2", true, 0, false, {true, "oops\n"}},
+      {"head -c 4096 /dev/zero | tr '\\0' e >&2", false, 0, false, {true, std::string(4096, 'e')}},
+      {"head -c 2048 /dev/zero | tr '\\0' a", false, 0, false, {false, std::string(2048, 'a')}},
+      {"head -c 2048 /dev/zero | tr '\\0' a; sleep 0.2; printf b", false, 0, false,
+       {false, std::string(1023, 'a') + "b"}},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Launch(c.command, c.check, c.expected, c.show);
+    EXPECT_EQ(outcome.failed, c.outcome.failed) << c.command;
+    EXPECT_EQ(outcome.text, c.outcome.text) << c.command;
+  }
+}
+
+TEST_F(ChildProcess, AnUnknownProgramFailsWithTheInterpretersMessage) {
+  const Outcome outcome = Launch("velmora-no-such-program --x");
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_NE(outcome.text.find("velmora-no-such-program"), std::string::npos) << outcome.text;
+  EXPECT_NE(outcome.text.find("not found"), std::string::npos) << outcome.text;
+}
+
+TEST_F(ChildProcess, EchoesStandardOutputVerbatimUpToANulByte) {
+  Outcome outcome;
+  std::string echo = Captured([&] { outcome = Launch("printf '%s\\n' '100% %d%s%n'"); });
+  EXPECT_EQ(outcome.text, "100% %d%s%n\n");
+  EXPECT_EQ(echo, "100% %d%s%n\n");
+
+  echo = Captured([&] { outcome = Launch("printf 'ab\\0cd\\n'"); });
+  EXPECT_EQ(outcome.text, std::string("ab\0cd\n", 6)) << "the tail keeps every byte";
+  EXPECT_EQ(echo, "ab");
+
+  echo = Captured([&] { outcome = Launch("echo oops >&2"); });
+  EXPECT_EQ(outcome.text, "oops\n");
+  EXPECT_EQ(echo, "") << "error output is not echoed";
+}
+
+TEST_F(ChildProcess, MegabytesOfOutputAreEchoedWhileOnlyTheTailsAreKept) {
+  Outcome outcome;
+  const std::string echo = Captured([&] { outcome = Launch("seq 1 300000; seq 1 200000 >&2"); });
+  EXPECT_TRUE(outcome.failed);
+  std::string numbers;
+  for (int i = 1; i <= 300000; ++i) numbers += std::to_string(i) + "\n";
+  EXPECT_TRUE(echo == numbers) << "echo differs, " << echo.size() << " bytes";
+
+  std::string errors;
+  for (int i = 1; i <= 200000; ++i) errors += std::to_string(i) + "\n";
+  ASSERT_FALSE(outcome.text.empty());
+  EXPECT_LE(outcome.text.size(), STDERR_TRIM_THRESHOLD);
+  EXPECT_EQ(outcome.text, errors.substr(errors.size() - outcome.text.size())) << "a suffix of the error output";
+
+  Captured([&] { outcome = Launch("seq 1 300000"); });
+  EXPECT_EQ(outcome.text, "300000\n");
+}
+
+TEST_F(ChildProcess, MultibyteTextCutByAChunkBoundaryIsEchoedWhole) {
+  // 511 ASCII bytes put the two bytes of each "é" across the first boundary.
+  const std::string command = "printf '%0511d'; printf '\\303\\251%.0s' $(seq 1 400)";
+  const std::string echo = Captured([&] { Launch(command); });
+  std::string expected(511, '0');
+  for (int i = 0; i < 400; ++i) expected += "\xc3\xa9";
+  EXPECT_TRUE(echo == expected) << echo.substr(0, 600);
+}
+
+TEST_F(ChildProcess, ACommandThatReadsItsInputSeesItsEnd) {
+  EXPECT_EQ(Launch("cat").text, "");
+  EXPECT_EQ(Launch("read line; echo \"got:$line:$?\"").text, "got::1\n");
+}
+
+TEST_F(ChildProcess, OutputAfterTheReadLoopCannotHangTheWait) {
+  // Each child closes one stream, so the read loop ends while it sleeps;
+  // then it writes far more than a pipe holds into the other.
+  const char* commands[] = {
+      "exec 1>&-; sleep 0.5; head -c 400000 /dev/zero >&2",
+      "exec 2>&-; sleep 0.5; head -c 400000 /dev/zero",
+  };
+  for (const char* command : commands) {
+    const Outcome outcome = Launch(command);
+    EXPECT_LE(outcome.text.size(), STDERR_TRIM_THRESHOLD) << command;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "frame_fixture.h"
+
+#include <sstream>
+
+#include <wx/button.h>
+#include <wx/menu.h>
+
+#include "definition/json_file.h"
+
+rapidjson::Document ParseJson(const std::string& text) {
+  rapidjson::Document document;
+  const rapidjson::ParseResult result = ParseJsonText(text, document);
+  EXPECT_TRUE(result) << "bad fixture: " << text;
+  return document;
+}
+
+std::vector<std::string> LinesWith(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+MainFrame* FrameTest::MakeFrame(const std::string& definition, const std::string& config) {
+  const rapidjson::Document definition_json = ParseJson(definition);
+  const rapidjson::Document config_json = ParseJson(config);
+  return new MainFrame(definition_json, config_json, wxString::FromUTF8(ExePath()));
+}
+
+void FrameTest::Press(MainFrame* frame) {
+  wxButton* button = frame->RunButton();
+  wxCommandEvent event(wxEVT_BUTTON, wxID_EXECUTE);
+  event.SetEventObject(button);
+  button->HandleWindowEvent(event);
+}
+
+void FrameTest::Choose(wxMenu* menu, int id) {
+  ASSERT_NE(menu, nullptr);
+  menu->SendEvent(id);
+}
+
+wxMenu* FrameTest::MenuNamed(MainFrame* frame, const wxString& title) {
+  wxMenuBar* bar = frame->GetMenuBar();
+  const int index = bar->FindMenu(title);
+  return index == wxNOT_FOUND ? nullptr : bar->GetMenu(static_cast<size_t>(index));
+}

@@ -1,0 +1,290 @@
+// The run button: saving, composing, running through /bin/sh, reporting, and
+// what may happen while the child runs.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/filefn.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include "definition/json_file.h"
+#include "frame_fixture.h"
+#include "platform/platform.h"
+#include "stdout_capture.h"
+#include "window/command_process.h"
+#include "window/compose_command.h"
+
+namespace {
+
+constexpr long kErrorStyle = wxOK | wxCENTRE | wxICON_ERROR;
+constexpr long kInfoStyle = wxOK | wxCENTRE;
+
+// A component whose text the test sets.
+class FixedText : public Component {
+ public:
+  FixedText(const rapidjson::Value& object, const wxString& text) : Component(object), m_text(text) {}
+  wxString GetRawValue() const override { return m_text; }
+
+ private:
+  wxString m_text;
+};
+
+// Notes the run button's label whenever a message box opens; the recorder
+// registered before it still answers the box.
+class LabelAtBox : public wxModalDialogHook {
+ public:
+  explicit LabelAtBox(MainFrame* frame) : m_frame(frame) { Register(); }
+  ~LabelAtBox() override { Unregister(); }
+  std::vector<wxString> labels;
+
+ protected:
+  int Enter(wxDialog*) override {
+    labels.push_back(m_frame->RunButton()->GetLabel());
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  MainFrame* m_frame;
+};
+
+std::string Entry(const std::string& command, const std::string& extra = "") {
+  return R"({"gui":[{"label":"Run","button":"Go","command":)" + command + R"(,"components":[])" + extra + "}]}";
+}
+
+using RunCommandTest = FrameTest;
+
+TEST(ComposeCommand, FillsEachPlaceholderAndQuotesOnlyWhereAsked) {
+  const rapidjson::Document quoted = ParseJson(R"({"label":"q","add_quotes":true})");
+  const rapidjson::Document plain = ParseJson(R"({"label":"p"})");
+  std::vector<std::unique_ptr<Component>> components;
+  components.push_back(std::make_unique<FixedText>(quoted, "D:\\data\\in file.txt"));
+  components.push_back(std::make_unique<FixedText>(plain, ""));
+  components.push_back(std::make_unique<FixedText>(quoted, ""));
+  const wxString q_path = platform::QuoteForShell("D:\\data\\in file.txt");
+  const wxString q_empty = platform::QuoteForShell("");
+
+  const struct {
+    const char* entry;
+    wxString command;
+  } cases[] = {
+      {R"({"command_splitted":["conv "," "," -n "," -p 50"," -d "],"command_ids":[0,1,2,-1,-2]})",
+       "conv " + q_path + "  -n " + q_empty + " -p 50% -d D:\\my tools"},
+      {R"({"command_splitted":[],"command_ids":[]})", ""},
+      {R"({"command_splitted":["a "],"command_ids":[0]})", "a " + q_path},
+      {R"({"command_splitted":["x",""],"command_ids":[1,-1]})", "x%"},
+      {R"({"command_splitted":["in ",""],"command_ids":[-2]})", "in D:\\my tools"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ComposeCommandLine(ParseJson(c.entry), components, "D:\\my tools"), c.command) << c.entry;
+  }
+}
+
+TEST_F(RunCommandTest, AQuotedValueReachesTheCommandAsOneWordWithNothingExpanded) {
+  ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
+  const std::string hostile = "a b'c\"$HOME`id`$(id)\\";
+  EXPECT_EQ(platform::QuoteForShell("").size(), 2u) << "an empty value still gives a word";
+  const rapidjson::Document quoted = ParseJson(R"({"label":"q","add_quotes":true})");
+  std::vector<std::unique_ptr<Component>> components;
+  components.push_back(std::make_unique<FixedText>(quoted, wxString::FromUTF8(hostile)));
+  const wxString command =
+      ComposeCommandLine(ParseJson(R"({"command_splitted":["printf '%s|' "],"command_ids":[0]})"), components, "");
+  EXPECT_EQ(RunProcess(command, true, 0, false), hostile + "|");
+}
+
+TEST_F(RunCommandTest, SuccessSavesFirstThenRestoresTheLabelBeforeTheBox) {
+  MainFrame* frame = MakeFrame(Entry(R"("printf 'first\\ndone\\r\\n'")", R"(,"show_last_line":true)"));
+  LabelAtBox at_box(frame);
+  const std::string text = Captured([&] { Press(frame); });
+  EXPECT_EQ(text,
+            "[SaveConfig] Saved gui_config.json\n"
+            "[RunCommand] Command: printf 'first\\ndone\\r\\n'\n"
+            "first\ndone\r\n");
+  const std::vector<RecordedDialog> boxes = Dialogs().Take();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Success");
+  EXPECT_EQ(boxes[0].message, "done\r\n");
+  EXPECT_EQ(boxes[0].style, kInfoStyle);
+  EXPECT_EQ(at_box.labels, std::vector<wxString>{"Go"});
+  EXPECT_EQ(frame->RunButton()->GetLabel(), "Go");
+  EXPECT_EQ(ReadFile(m_dir / "gui_config.json"), "{\n    \"_mode\": 0\n}");
+}
+
+TEST_F(RunCommandTest, SuccessWithoutALastLineToShowSaysSuccess) {
+  const struct {
+    const char* command;
+    const char* extra;
+  } cases[] = {
+      {R"("echo shown")", ""},
+      {R"("echo shown")", R"(,"show_last_line":false)"},
+      {R"("true")", R"(,"show_last_line":true)"},
+      {R"("exit 4")", R"(,"check_exit_code":true,"exit_success":4)"},
+      {R"("")", ""},
+  };
+  for (const auto& c : cases) {
+    MainFrame* frame = MakeFrame(Entry(c.command, c.extra));
+    Press(frame);
+    const std::vector<RecordedDialog> boxes = Dialogs().Take();
+    ASSERT_EQ(boxes.size(), 1u) << c.command << c.extra;
+    EXPECT_EQ(boxes[0].caption, "Success");
+    EXPECT_EQ(boxes[0].message, "Success!") << c.command << c.extra;
+    frame->Destroy();
+  }
+}
+
+TEST_F(RunCommandTest, FailureShowsTheErrorWhileProcessingAndRestoresTheLabelAfter) {
+  const struct {
+    const char* command;
+    const char* extra;
+    const char* error;
+  } cases[] = {
+      {R"("echo bad >&2")", "", "bad\n"},
+      {R"("echo out; echo bad >&2; exit 3")", R"(,"check_exit_code":true)", "bad\n"},
+      {R"("exit 3")", R"(,"check_exit_code":true)", "Invalid exit code (3)"},
+      {R"("printf 'x\\nlast'; exit 3")", R"(,"check_exit_code":true,"show_last_line":true)", "last"},
+  };
+  for (const auto& c : cases) {
+    MainFrame* frame = MakeFrame(Entry(c.command, c.extra));
+    LabelAtBox at_box(frame);
+    const std::string text = Captured([&] { Press(frame); });
+    EXPECT_NE(text.find(std::string("[RunCommand] Error: ") + c.error + "\n"), std::string::npos);
+    const std::vector<RecordedDialog> boxes = Dialogs().Take();
+    ASSERT_EQ(boxes.size(), 1u) << "no success box after an error";
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].message, c.error);
+    EXPECT_EQ(boxes[0].style, kErrorStyle);
+    EXPECT_EQ(at_box.labels, std::vector<wxString>{"Processing..."});
+    EXPECT_EQ(frame->RunButton()->GetLabel(), "Go");
+    EXPECT_TRUE(FileExists(m_dir / "gui_config.json")) << "saved before the run, also when it fails";
+    frame->Destroy();
+    ProcessEvents();
+  }
+}
+
+TEST_F(RunCommandTest, AFailedSaveIsReportedOnTheConsoleOnlyAndTheRunGoesOn) {
+  ASSERT_EQ(mkdir((m_dir / "gui_config.json").c_str(), 0755), 0);
+  MainFrame* frame = MakeFrame(Entry(R"("echo ran")"));
+  const std::string text = Captured([&] { Press(frame); });
+  EXPECT_EQ(LinesWith(text, "[SaveConfig]"),
+            std::vector<std::string>{"[SaveConfig] Error: Failed to write gui_config.json"});
+  const std::vector<RecordedDialog> boxes = Dialogs().Take();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message, "Success!");
+}
+
+TEST_F(RunCommandTest, TheDefaultDefinitionListsTheExecutablesFolder) {
+  MainFrame* frame = MakeFrameFromFiles();
+  Dialogs().Take();  // "gui_definition.json not found."
+  WriteFile(m_dir / "marker-file.txt", "x");
+  const std::string text = Captured([&] { Press(frame); });
+  EXPECT_NE(text.find("[RunCommand] Command: dir\n"), std::string::npos);
+  EXPECT_NE(text.find("marker-file.txt"), std::string::npos) << text;
+  EXPECT_NE(text.find("gui_config.json"), std::string::npos) << "saved before the command ran";
+  const std::vector<RecordedDialog> boxes = Dialogs().Take();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message, "Success!");
+}
+
+TEST_F(RunCommandTest, ValuesAndTheWorkingDirectoryReachTheCommand) {
+  MainFrame* frame = MakeFrame(
+      R"({"gui":[{"label":"Run","command":"printf '%%s|' %v% %__CWD__%; echo","show_last_line":true,)"
+      R"("components":[{"type":"check","label":"V","id":"v","value":"-v"}]}]})",
+      R"({"v":true})");
+  const std::string text = Captured([&] { Press(frame); });
+  const std::string cwd = wxGetCwd().utf8_string();
+  EXPECT_NE(text.find("[RunCommand] Command: printf '%s|' -v " + cwd + "; echo\n"), std::string::npos) << text;
+  const std::vector<RecordedDialog> boxes = Dialogs().Take();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message.utf8_string(), "-v|" + cwd + "|\n");
+  EXPECT_EQ(JsonToString(ParseJson(ReadFile(m_dir / "gui_config.json"))), R"({"v":true,"_mode":0})");
+}
+
+TEST_F(RunCommandTest, AQuotedPickedValueCannotRunCodeInTheShell) {
+  // A check's value stands in for a picked or dropped file name.
+  MainFrame* frame = MakeFrame(
+      R"({"gui":[{"label":"Run","command":"printf '%%s' %name%","show_last_line":true,)"
+      R"("components":[{"type":"check","label":"N","id":"name","add_quotes":true,)"
+      R"("value":"$(touch made-by-dollar)`touch made-by-backquote`$HOME \"x\""}]}]})",
+      R"({"name":true})");
+  Press(frame);
+  EXPECT_FALSE(FileExists(m_dir / "made-by-dollar"));
+  EXPECT_FALSE(FileExists(m_dir / "made-by-backquote"));
+  const std::vector<RecordedDialog> boxes = Dialogs().Take();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message, "$(touch made-by-dollar)`touch made-by-backquote`$HOME \"x\"");
+}
+
+// The child closes its outputs at once and sleeps, so the window's events
+// are processed while the run waits for its end.
+const char kWaitingEntries[] =
+    R"({"gui":[{"label":"Wait","button":"Go","command":"exec >&- 2>&-; sleep 1","components":[]},)"
+    R"({"label":"Other","command":"true","components":[]}]})";
+
+TEST_F(RunCommandTest, DuringARunTheButtonAndMenusAreOffAndNeitherRunNorSwitchStarts) {
+  MainFrame* frame = MakeFrame(kWaitingEntries);
+  wxMenu* menu = MenuNamed(frame, "Menu");
+  bool seen = false;
+  bool button_enabled = true;
+  bool menu_enabled = true;
+  wxTheApp->CallAfter([&] {
+    seen = true;
+    button_enabled = frame->RunButton()->IsEnabled();
+    menu_enabled = frame->GetMenuBar()->IsEnabledTop(0);
+  });
+  wxButton* button = frame->RunButton();
+  auto* second_press = new wxCommandEvent(wxEVT_BUTTON, wxID_EXECUTE);
+  second_press->SetEventObject(button);
+  button->GetEventHandler()->QueueEvent(second_press);
+  wxTheApp->CallAfter([menu] { menu->SendEvent(MENU_ID_BASE + 1); });
+
+  const std::string text = Captured([&] { Press(frame); });
+  EXPECT_TRUE(seen) << "no event was processed during the wait";
+  EXPECT_FALSE(button_enabled);
+  EXPECT_FALSE(menu_enabled);
+  EXPECT_EQ(LinesWith(text, "[RunCommand] Command:").size(), 1u) << "the second press started a run";
+  EXPECT_EQ(frame->Mode(), 0);
+  EXPECT_EQ(frame->RunButton(), button) << "the button being handled was replaced";
+  EXPECT_EQ(button->GetLabel(), "Go");
+  const std::vector<RecordedDialog> boxes = Dialogs().Take();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message, "Success!");
+
+  EXPECT_TRUE(button->IsEnabled());
+  EXPECT_TRUE(frame->GetMenuBar()->IsEnabledTop(0));
+  EXPECT_FALSE(frame->IsRunning());
+  Choose(menu, MENU_ID_BASE + 1);
+  EXPECT_EQ(frame->Mode(), 1) << "switching works again after the run";
+}
+
+TEST_F(RunCommandTest, ACloseDuringARunWaitsUntilTheRunIsReported) {
+  for (const bool use_quit : {false, true}) {
+    MainFrame* frame = MakeFrame(kWaitingEntries);
+    wxMenu* menu = MenuNamed(frame, "Menu");
+    bool still_open_after_close = false;
+    wxTheApp->CallAfter([&, frame, menu] {
+      if (use_quit) {
+        menu->SendEvent(wxID_EXIT);
+      } else {
+        frame->Close();
+      }
+      still_open_after_close = wxTopLevelWindows.IndexOf(frame) != wxNOT_FOUND && !frame->IsBeingDeleted();
+    });
+    Press(frame);
+    EXPECT_TRUE(still_open_after_close);
+    const std::vector<RecordedDialog> boxes = Dialogs().Take();
+    ASSERT_EQ(boxes.size(), 1u) << "the run is still reported";
+    EXPECT_EQ(boxes[0].message, "Success!");
+    EXPECT_TRUE(WaitFor([&] { return wxTopLevelWindows.IndexOf(frame) == wxNOT_FOUND; }))
+        << "the window closes once the run has ended";
+  }
+}
+
+}  // namespace
