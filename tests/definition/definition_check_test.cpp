@@ -79,9 +79,9 @@ TEST_P(DefinitionCheck, GoodDefinitionsPassAndAreNormalised) {
        R"("command_splitted":["tool "," "," "," "," "," "," "," "," "," "],)"
        R"("command_str":"tool __comp1__ % __comp2__ __comp3__ __comp4__ __comp5__ __comp6__ __comp7__ __comp8__ __CWD__",)"
        R"("command_ids":[1,-1,2,3,4,5,6,7,8,-2]}]})"},
-      // A given "type_int" is replaced; the platform filter; ids of disabled components do not count.
+      // Every given "type_int" is replaced, so none is read in its place; the platform filter; ids of disabled components do not count.
       {R"({"gui":[{"label":"p","command":"t %a% %x% %y%","components":[
-          {"type_int":7,"label":"t","type":"text"},
+          {"type_int":7,"label":"t","type_int":3,"type":"text"},
           {"label":"a","type":"file","platforms":[]},
           {"label":"b","type":"file","platform":["$U"],"id":"x"},
           {"label":"c","type":"file","platform_array":["mac","$W"],"id":"x"},
@@ -93,10 +93,11 @@ TEST_P(DefinitionCheck, GoodDefinitionsPassAndAreNormalised) {
        R"({"label":"c","type":"file","platforms":["mac","$W"],"id":"x","type_int":3},)"
        R"({"label":"c","type":"text","id":"y","platforms":["$W"],"type_int":8}],)"
        R"("command_splitted":["t "," "," "],"command_str":"t __comp0__ __comp3__ __comp4__","command_ids":[0,3,4]}]})"},
-      // The platform's own command replaces "command", or stands in for a missing one.
-      {R"({"gui":[{"command":"old","label":"a","components":[],"command_$W":"new %%"},{"label":"b","components":[],"command_$W":"x"}]})",
+      // The platform's own command replaces every "command", or stands in for a missing one.
+      {R"({"gui":[{"command":"old","label":"a","components":[],"command_$W":"new %%"},{"label":"b","components":[],"command_$W":"x"},{"command":"x","label":"c","command":"y","components":[],"command_$W":"z"}]})",
        R"({"gui":[{"command_$W":"new %%","label":"a","components":[],"command":"new %%","command_splitted":["new "],"command_str":"new %","command_ids":[-1]},)"
-       R"({"label":"b","components":[],"command_$W":"x","command":"x","command_splitted":["x"],"command_str":"x","command_ids":[]}]})"},
+       R"({"label":"b","components":[],"command_$W":"x","command":"x","command_splitted":["x"],"command_str":"x","command_ids":[]},)"
+       R"({"command_$W":"z","label":"c","components":[],"command":"z","command_splitted":["z"],"command_str":"z","command_ids":[]}]})"},
       // Ids are unique per gui entry only; "item" on a check becomes "items" and is not examined.
       {R"({"gui":[{"label":"a","command":"%k%","components":[{"label":"K","type":"check","id":"k","item":5}]},)"
        R"({"label":"b","command":"%k%","components":[{"label":"K","type":"check","id":"k"}]}]})",
