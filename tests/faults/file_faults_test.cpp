@@ -1,0 +1,136 @@
+// Writes that cannot succeed: a full file system and a folder in which
+// nothing may be created. Whatever was saved before must stay as it was, and
+// the failure must be reported, never passed off as success.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "definition/json_file.h"
+#include "fault_folders.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPrevious = "{\n    \"_mode\": 1\n}";
+const std::string kDefinition =
+    R"({"gui":[{"label":"Run","command":"echo %1%","components":[{"label":"Name","type":"text"}]}]})";
+
+// A config bigger than any scrap of space a full file system might have left.
+rapidjson::Document LargeConfig() {
+  rapidjson::Document document;
+  document.SetObject();
+  const std::string text(20000, 'v');
+  document.AddMember("value", rapidjson::Value(text.c_str(), document.GetAllocator()), document.GetAllocator());
+  return document;
+}
+
+TEST(FullDisk, SaveJsonKeepsThePreviousFileAndLeavesNothingBehind) {
+  FullFolder folder;
+  if (!folder.Ready()) GTEST_SKIP() << folder.Why();
+  WriteFile(folder / "gui_config.json", kPrevious);
+  folder.Fill();
+
+  rapidjson::Document small;
+  small.SetObject();
+  const rapidjson::Document large = LargeConfig();
+  const rapidjson::Value* documents[] = {&small, &large};
+  for (const rapidjson::Value* document : documents) {
+    const rapidjson::Value& value = *document;
+    EXPECT_FALSE(SaveJson(value, folder / "gui_config.json")) << "a failed save reported as success";
+    EXPECT_EQ(ReadFile(folder / "gui_config.json"), kPrevious);
+    EXPECT_FALSE(SaveJson(value, folder / "new.json"));
+    EXPECT_EQ(folder.Listing(), "gui_config.json") << "no temporary or half-written file may stay";
+  }
+}
+
+// Console mode on a copy of the built executable, in a folder of its own.
+class ConsoleFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::canonical(m_temp.Path()).string();
+    m_exe = m_dir + "/velmora";
+    fs::copy_file(VELMORA_EXE_PATH, m_exe);
+    fs::permissions(m_exe, fs::perms::owner_all, fs::perm_options::add);
+    WriteFile(m_dir + "/definition.json", kDefinition);
+  }
+
+  ChildResult Run(const std::string& program, const std::vector<std::string>& args) const {
+    ChildOptions options;
+    options.working_directory = m_dir;
+    options.env["LC_ALL"] = "C.UTF-8";
+    options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+    return RunChild(program, args, options);
+  }
+
+  // A copy of the executable that carries the definition.
+  std::string Merged() {
+    const ChildResult result = Run(m_exe, {"merge", "-f", "-j", "definition.json", "-e", "merged"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    return m_dir + "/merged";
+  }
+
+  TempDir m_temp;
+  std::string m_dir;
+  std::string m_exe;
+};
+
+TEST_F(ConsoleFaults, SplitOntoAFullDiskKeepsThePreviousJsonFile) {
+  const std::string merged = Merged();
+  FullFolder folder;
+  if (!folder.Ready()) GTEST_SKIP() << folder.Why();
+  const std::string json = fs::canonical(folder.Path()).string() + "/definition.json";
+  WriteFile(json, kPrevious);
+  folder.Fill();
+
+  const ChildResult result = Run(merged, {"split", "-f", "-e", "plain", "-j", json});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Failed to save json file.");
+  EXPECT_EQ(result.out.find("Exported"), std::string::npos) << result.out;
+  EXPECT_EQ(ReadFile(json), kPrevious);
+  EXPECT_EQ(folder.Listing(), "definition.json");
+  EXPECT_EQ(ReadFile(m_dir + "/plain"), ReadFile(m_exe)) << "the executable is written before the json file";
+}
+
+TEST_F(ConsoleFaults, MergeOntoAFullDiskReportsTheWriteAndLeavesNoHalfExecutable) {
+  FullFolder folder;
+  if (!folder.Ready()) GTEST_SKIP() << folder.Why();
+  folder.Fill();
+  const std::string out = fs::canonical(folder.Path()).string() + "/out";
+
+  const ChildResult result = Run(m_exe, {"merge", "-f", "-j", "definition.json", "-e", out});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Error: Failed to write a file. (" + out + ")\n");
+  EXPECT_EQ(result.out.find("Generated"), std::string::npos) << result.out;
+  EXPECT_EQ(folder.Listing(), "");
+}
+
+TEST_F(ConsoleFaults, NothingIsWrittenIntoAReadOnlyFolder) {
+  const std::string merged = Merged();
+  ReadOnlyFolder folder;
+  if (!folder.Ready()) GTEST_SKIP() << folder.Why();
+  const std::string ro = fs::canonical(folder.Path()).string();
+  const struct {
+    std::string program;
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {m_exe, {"merge", "-f", "-j", "definition.json", "-e", ro + "/out"},
+       "Error: Failed to open a file. (" + ro + "/out)\n"},
+      {merged, {"split", "-f", "-e", ro + "/plain", "-j", ro + "/definition.json"},
+       "Error: Failed to open a file. (" + ro + "/plain)\n"},
+      {merged, {"split", "-f", "-e", "plain", "-j", ro + "/definition.json"}, "Failed to save json file."},
+  };
+  for (const auto& c : cases) {
+    const ChildResult result = Run(c.program, c.args);
+    EXPECT_EQ(result.exit_code, 1) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(folder.Listing(), "") << c.args[0] << " wrote into the read-only folder";
+  }
+}
+
+}  // namespace
