@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/log.h>
 #include <wx/stream.h>
 
 #include "platform/platform.h"
@@ -98,7 +99,11 @@ std::string LastLine(const std::string& tail) {
 
 std::string RunProcess(const wxString& command, bool check_exit_code, int exit_success, bool show_last_line) {
   auto process = std::make_unique<CommandProcess>();
-  const long pid = platform::StartShellCommand(command, process.get());
+  long pid;
+  {
+    wxLogNull no_library_box;  // a failed start is reported by our own error
+    pid = platform::StartShellCommand(command, process.get());
+  }
   if (pid == 0) throw std::runtime_error("Failed to open a process.");
   process->m_running = true;
   // Nothing is ever written to the child: a command that reads its input

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include "definition/json_file.h"
@@ -64,6 +65,8 @@ void MainFrame::OnHelpMenu(wxCommandEvent& event) {
   bool opened;
   {
     wxBusyCursor busy;
+    // The library would add a box of its own to the one below.
+    wxLogNull no_library_box;
     opened = wxLaunchDefaultBrowser(target);
   }
   if (!opened) {

@@ -129,6 +129,11 @@ TEST_F(Panel, AnEntryWithoutComponentsHasOnlyTheRunButtonWithinItsBorders) {
   EXPECT_GE(frame->GetClientSize().x, size.x) << "the frame is fitted around the panel";
 }
 
+TEST_F(Panel, AnEmptyButtonTextShowsTheStockLabel) {
+  MainFrame* frame = MakeFrame(R"({"gui":[{"label":"A","button":"","command":"a","components":[]}]})");
+  EXPECT_EQ(wxStripMenuCodes(frame->RunButton()->GetLabel()), "Execute");
+}
+
 TEST_F(Panel, StoringValuesFollowsTheMemberOrderRule) {
   // Choosing the entry already shown stores the values and rebuilds it: one
   // store per choice, as a run would do.

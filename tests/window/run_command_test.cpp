@@ -67,7 +67,7 @@ TEST(ComposeCommand, FillsEachPlaceholderAndQuotesOnlyWhereAsked) {
   const rapidjson::Document plain = ParseJson(R"({"label":"p"})");
   std::vector<std::unique_ptr<Component>> components;
   components.push_back(std::make_unique<FixedText>(quoted, "D:\\data\\in file.txt"));
-  components.push_back(std::make_unique<FixedText>(plain, ""));
+  components.push_back(std::make_unique<Component>(plain));  // what a disabled component is
   components.push_back(std::make_unique<FixedText>(quoted, ""));
   const wxString q_path = platform::QuoteForShell("D:\\data\\in file.txt");
   const wxString q_empty = platform::QuoteForShell("");
@@ -149,6 +149,7 @@ TEST_F(RunCommandTest, FailureShowsTheErrorWhileProcessingAndRestoresTheLabelAft
       {R"("echo bad >&2")", "", "bad\n"},
       {R"("echo out; echo bad >&2; exit 3")", R"(,"check_exit_code":true)", "bad\n"},
       {R"("exit 3")", R"(,"check_exit_code":true)", "Invalid exit code (3)"},
+      {R"("kill -9 $$")", R"(,"check_exit_code":true,"show_last_line":false)", "Invalid exit code (-9)"},
       {R"("printf 'x\\nlast'; exit 3")", R"(,"check_exit_code":true,"show_last_line":true)", "last"},
   };
   for (const auto& c : cases) {

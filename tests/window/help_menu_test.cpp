@@ -1,0 +1,178 @@
+// The "Help" menu with no browser of the machine's own: the desktop's
+// handler folders are empty and a stand-in xdg-open, first on PATH, notes
+// what it is asked to open.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include "frame_fixture.h"
+
+namespace {
+
+// Set before the window library starts, since the desktop library reads
+// these folders once.
+struct StandInOpener {
+  StandInOpener() {
+    const std::string empty = folder.Path() + "/empty";
+    const std::string bin = folder.Path() + "/bin";
+    mkdir(empty.c_str(), 0755);
+    mkdir(bin.c_str(), 0755);
+    log = folder.Path() + "/opened.txt";
+    const std::string script = bin + "/xdg-open";
+    WriteFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + log + "'\n");
+    chmod(script.c_str(), 0755);
+    for (const char* name : {"XDG_DATA_DIRS", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) setenv(name, empty.c_str(), 1);
+    unsetenv("BROWSER");
+    const char* path = std::getenv("PATH");
+    original_path = path ? path : "/usr/bin:/bin";
+    setenv("PATH", (bin + ":" + original_path).c_str(), 1);
+    no_opener_path = empty + ":/usr/bin:/bin";
+  }
+  TempDir folder;
+  std::string log;
+  std::string original_path;
+  std::string no_opener_path;
+} opener;
+
+constexpr long kErrorStyle = wxOK | wxCENTRE | wxICON_ERROR;
+
+struct HelpCase {
+  const char* entry;        // the help entry
+  const char* line;         // the console line (tag included)
+  const char* launched;     // what the opener got; nullptr: nothing launched
+  const char* box;          // the error box; nullptr: none
+};
+
+const HelpCase kHelpCases[] = {
+    {R"({"type":"url","label":"h","url":"example.org/docs?q=1"})", "[OpenURL] https://example.org/docs?q=1",
+     "https://example.org/docs?q=1", nullptr},
+    {R"({"type":"url","label":"h","url":"HTTP://Example.org/A"})", "[OpenURL] HTTP://Example.org/A",
+     "HTTP://Example.org/A", nullptr},
+    {R"({"type":"url","label":"h","url":"Https://example.org"})", "[OpenURL] Https://example.org",
+     "Https://example.org", nullptr},
+    {R"({"type":"url","label":"h","url":"mailto:someone@example.org"})",
+     "[OpenURL] https://mailto:someone@example.org", "https://mailto:someone@example.org", nullptr},
+    {R"({"type":"url","label":"h","url":"ftp://example.org"})",
+     "[OpenURL] Error: Unsupported scheme detected. It should be http or https. (ftp)", nullptr,
+     "Unsupported scheme detected. It should be http or https. (ftp)"},
+    {R"({"type":"url","label":"h","url":"://example.org"})",
+     "[OpenURL] Error: Unsupported scheme detected. It should be http or https. ()", nullptr,
+     "Unsupported scheme detected. It should be http or https. ()"},
+    {R"({"type":"url","label":"h","url":"example.org/?next=http://other.org"})",
+     "[OpenURL] Error: Unsupported scheme detected. It should be http or https. (example.org/?next=http)", nullptr,
+     "Unsupported scheme detected. It should be http or https. (example.org/?next=http)"},
+    {R"({"type":"url","label":"h","url":"FILE:///etc/hosts"})",
+     "[OpenURL] Error: Use 'file' type for a path, not 'url' type. (FILE:///etc/hosts)", nullptr,
+     "Use 'file' type for a path, not 'url' type. (FILE:///etc/hosts)"},
+    {R"({"type":"url","label":"h","url":"File://x"})",
+     "[OpenURL] Error: Use 'file' type for a path, not 'url' type. (File://x)", nullptr,
+     "Use 'file' type for a path, not 'url' type. (File://x)"},
+    {R"({"type":"file","label":"h","path":"docs"})", "[OpenFile] docs", "docs", nullptr},
+    {R"({"type":"file","label":"h","path":"docs/read me.txt"})", "[OpenFile] docs/read me.txt", "docs/read me.txt",
+     nullptr},
+    {R"({"type":"file","label":"h","path":"missing.txt"})", "[OpenFile] Error: File does not exist. (missing.txt)",
+     nullptr, "File does not exist. (missing.txt)"},
+};
+
+class HelpMenu : public FrameTest {
+ protected:
+  void SetUp() override {
+    std::remove(opener.log.c_str());
+    mkdir((m_dir / "docs").c_str(), 0755);
+    WriteFile(m_dir / "docs/read me.txt", "help");
+  }
+  void TearDown() override {
+    setenv("PATH", (opener.folder.Path() + "/bin:" + opener.original_path).c_str(), 1);
+    FrameTest::TearDown();
+  }
+
+  // A frame with two gui entries, so the help ids start at 6002.
+  MainFrame* FrameWithHelp(const std::string& entries) {
+    return MakeFrame(R"({"gui":[{"label":"A","command":"a","components":[]},)"
+                     R"({"label":"B","command":"b","components":[]}],"help":[)" +
+                     entries + "]}");
+  }
+
+  static std::vector<std::string> Opened() {
+    std::vector<std::string> lines;
+    if (!FileExists(opener.log)) return lines;
+    const std::string text = ReadFile(opener.log);
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+  }
+};
+
+TEST_F(HelpMenu, OpensWhatTheChecksLetThroughAndExplainsTheRest) {
+  for (const HelpCase& c : kHelpCases) {
+    std::remove(opener.log.c_str());
+    MainFrame* frame = FrameWithHelp(c.entry);
+    const std::string text = Captured([&] { Choose(MenuNamed(frame, "Help"), MENU_ID_BASE + 2); });
+    EXPECT_EQ(LinesWith(text, "[Open"), std::vector<std::string>{c.line}) << c.entry;
+    const std::vector<RecordedDialog> boxes = Dialogs().Take();
+    if (c.box) {
+      ASSERT_EQ(boxes.size(), 1u) << c.entry;
+      EXPECT_EQ(boxes[0].caption, "Error");
+      EXPECT_EQ(boxes[0].message, c.box);
+      EXPECT_EQ(boxes[0].style, kErrorStyle);
+    } else {
+      EXPECT_TRUE(boxes.empty()) << c.entry;
+    }
+    if (c.launched) {
+      EXPECT_TRUE(WaitFor([] { return !Opened().empty(); })) << "nothing launched for " << c.entry;
+      EXPECT_EQ(Opened(), std::vector<std::string>{c.launched}) << c.entry;
+    } else {
+      ProcessEvents();
+      EXPECT_TRUE(Opened().empty()) << c.entry;
+    }
+    frame->Destroy();
+    ProcessEvents();
+  }
+}
+
+TEST_F(HelpMenu, EachItemOpensItsOwnEntry) {
+  MainFrame* frame = FrameWithHelp(R"({"type":"url","label":"One","url":"one.example"},)"
+                                   R"({"type":"url","label":"Two","url":"two.example"})");
+  const std::string text = Captured([&] { Choose(MenuNamed(frame, "Help"), MENU_ID_BASE + 3); });
+  EXPECT_EQ(LinesWith(text, "[Open"), std::vector<std::string>{"[OpenURL] https://two.example"});
+  EXPECT_TRUE(WaitFor([] { return !Opened().empty(); }));
+  EXPECT_EQ(Opened(), std::vector<std::string>{"https://two.example"});
+}
+
+TEST_F(HelpMenu, WithNothingToOpenWithTheFailureIsReported) {
+  setenv("PATH", opener.no_opener_path.c_str(), 1);
+  const struct {
+    const char* entry;
+    std::vector<std::string> lines;
+    const char* box;
+  } cases[] = {
+      {R"({"type":"url","label":"h","url":"example.org"})",
+       {"[OpenURL] https://example.org", "[OpenURL] Error: Failed to open url by an unexpected error."},
+       "Failed to open url by an unexpected error."},
+      {R"({"type":"file","label":"h","path":"docs"})",
+       {"[OpenFile] docs", "[OpenFile] Error: Failed to open file by an unexpected error."},
+       "Failed to open file by an unexpected error."},
+  };
+  for (const auto& c : cases) {
+    MainFrame* frame = FrameWithHelp(c.entry);
+    const std::string text = Captured([&] { Choose(MenuNamed(frame, "Help"), MENU_ID_BASE + 2); });
+    EXPECT_EQ(LinesWith(text, "[Open"), c.lines);
+    const std::vector<RecordedDialog> boxes = Dialogs().Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].message, c.box);
+    EXPECT_EQ(boxes[0].style, kErrorStyle);
+    frame->Destroy();
+    ProcessEvents();
+  }
+}
+
+}  // namespace
