@@ -209,18 +209,31 @@ TEST_F(RunCommandTest, ValuesAndTheWorkingDirectoryReachTheCommand) {
 }
 
 TEST_F(RunCommandTest, AQuotedPickedValueCannotRunCodeInTheShell) {
-  // A check's value stands in for a picked or dropped file name.
-  MainFrame* frame = MakeFrame(
-      R"({"gui":[{"label":"Run","command":"printf '%%s' %name%","show_last_line":true,)"
-      R"("components":[{"type":"check","label":"N","id":"name","add_quotes":true,)"
-      R"("value":"$(touch made-by-dollar)`touch made-by-backquote`$HOME \"x\""}]}]})",
-      R"({"name":true})");
-  Press(frame);
-  EXPECT_FALSE(FileExists(m_dir / "made-by-dollar"));
-  EXPECT_FALSE(FileExists(m_dir / "made-by-backquote"));
-  const std::vector<RecordedDialog> boxes = Dialogs().Take();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].message, "$(touch made-by-dollar)`touch made-by-backquote`$HOME \"x\"");
+  // A saved file name and a check's value, each holding shell syntax.
+  const std::string hostile = R"($(touch made-by-dollar)`touch made-by-backquote`$HOME \"x\")";
+  const struct {
+    std::string component;
+    std::string config;
+  } cases[] = {
+      {R"({"type":"file","label":"In","id":"name","add_quotes":true})", R"({"name":")" + hostile + R"("})"},
+      {R"({"type":"check","label":"N","id":"name","add_quotes":true,"value":")" + hostile + R"("})",
+       R"({"name":true})"},
+  };
+  for (const auto& c : cases) {
+    const std::string& component = c.component;
+    const std::string& config = c.config;
+    MainFrame* frame = MakeFrame(R"({"gui":[{"label":"Run","command":"printf '%%s' %name%","show_last_line":true,)"
+                                 R"("components":[)" + component + "]}]}",
+                                 config);
+    Captured([&] { Press(frame); });
+    EXPECT_FALSE(FileExists(m_dir / "made-by-dollar")) << component;
+    EXPECT_FALSE(FileExists(m_dir / "made-by-backquote")) << component;
+    const std::vector<RecordedDialog> boxes = Dialogs().Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "$(touch made-by-dollar)`touch made-by-backquote`$HOME \"x\"") << component;
+    frame->Destroy();
+    ProcessEvents();
+  }
 }
 
 // The child closes its outputs at once and sleeps, so the window's events
