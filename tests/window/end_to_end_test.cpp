@@ -37,6 +37,18 @@ std::string WaitForText(Cond cond, std::chrono::seconds limit) {
   }
 }
 
+// The first window whose title matches pattern, waiting for it to appear.
+std::string FindWindow(const std::string& pattern, std::chrono::seconds limit) {
+  return WaitForText(
+      [&] {
+        std::istringstream ids(Xdotool({"search", "--name", pattern}));
+        std::string id;
+        ids >> id;
+        return id;
+      },
+      limit);
+}
+
 TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
   if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
   TempDir app;
@@ -53,14 +65,7 @@ TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
   options.timeout_seconds = 60;  // only a hang gets this far
   std::future<ChildResult> run = std::async(std::launch::async, [&] { return RunChild(exe, {}, options); });
 
-  const std::string window = WaitForText(
-      [&] {
-        std::istringstream ids(Xdotool({"search", "--name", title}));
-        std::string id;
-        ids >> id;
-        return id;
-      },
-      std::chrono::seconds(30));
+  const std::string window = FindWindow(title, std::chrono::seconds(30));
   ASSERT_FALSE(window.empty()) << "the window never appeared";
 
   // The frame has no window manager around it: the run button sits at the
@@ -79,7 +84,8 @@ TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
       !WaitForText([&] { return FileExists(app / "gui_config.json") ? std::string("yes") : std::string(); },
                    std::chrono::seconds(20))
            .empty();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the child's echo arrive
+  // The success box opens once the run has ended and its output was read.
+  EXPECT_FALSE(FindWindow("^Success$", std::chrono::seconds(20)).empty()) << "no success box";
   if (!pid_text.empty()) kill(std::stoi(pid_text), SIGTERM);
   const ChildResult result = run.get();
 
