@@ -85,7 +85,11 @@ void CustomFileDirPickerCtrlBase::UpdateTextCtrlFromPicker() {
   m_placeholder_ctrl->SetRealValue(path);
 }
 
-wxString CustomFileDirPickerCtrlBase::GetTextCtrlValue() const { return m_placeholder_ctrl->GetRealValue(); }
+// m_text is cleared when the text field goes; m_placeholder_ctrl is the same
+// window, so it is only used while m_text is set.
+wxString CustomFileDirPickerCtrlBase::GetTextCtrlValue() const {
+  return m_text ? m_placeholder_ctrl->GetRealValue() : wxString();
+}
 
 CustomFilePickerCtrl::CustomFilePickerCtrl(wxWindow* parent, wxWindowID id, const wxString& path,
                                            const wxString& message, const wxString& wildcard,
@@ -101,7 +105,7 @@ void CustomFilePickerCtrl::DoConnect(wxControl* sender, wxFileDirPickerCtrlBase*
 }
 
 wxString CustomFilePickerCtrl::GetTextCtrlFullPath() const {
-  return wxFileName(m_placeholder_ctrl->GetRealValue()).GetFullPath();
+  return wxFileName(GetTextCtrlValue()).GetFullPath();
 }
 
 long CustomFilePickerCtrl::GetPickerStyle(long style) const {
@@ -129,7 +133,7 @@ void CustomDirPickerCtrl::DoConnect(wxControl* sender, wxFileDirPickerCtrlBase* 
 }
 
 wxString CustomDirPickerCtrl::GetTextCtrlFullPath() const {
-  return wxFileName::DirName(m_placeholder_ctrl->GetRealValue()).GetFullPath();
+  return wxFileName::DirName(GetTextCtrlValue()).GetFullPath();
 }
 
 long CustomDirPickerCtrl::GetPickerStyle(long style) const {

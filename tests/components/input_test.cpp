@@ -137,7 +137,8 @@ TEST_F(InputTest, NumberFieldTakesTypedTextWhenLeftAndStepsByKeyAndButton) {
   Key(WXK_PAGEUP);
   ASSERT_TRUE(WaitFor([&] { return field->GetTextValue() == "20.0"; }));
 
-  // The step buttons, clicked; the button never runs out of positions. Ports
+  // The step buttons, clicked; the button's own position stays put, so it
+  // never runs out of positions. Ports
   // stack them (up above down) or put them side by side (down left of up).
   const wxRect button = field->GetButton()->GetScreenRect();
   const bool side_by_side = button.width > button.height;
@@ -151,6 +152,7 @@ TEST_F(InputTest, NumberFieldTakesTypedTextWhenLeftAndStepsByKeyAndButton) {
     ProcessEvents();
   }
   ASSERT_TRUE(WaitFor([&] { return field->GetTextValue() == "18.5"; })) << field->GetTextValue();
+  EXPECT_EQ(field->GetButton()->GetValue(), 0);
   m_sim.MouseMove(up);
   m_sim.MouseClick();
   ASSERT_TRUE(WaitFor([&] { return field->GetTextValue() == "19.0"; })) << field->GetTextValue();
