@@ -1,0 +1,150 @@
+// The Windows platform layer on the real system: the executable's own path,
+// the working directory, what may be replaced and how,
+// and commands through cmd.exe with quoted values.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/process.h>
+#include <wx/stream.h>
+
+#include "child_process.h"
+#include "platform/platform.h"
+#include "temp_dir.h"
+#include "wx_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Native(const std::string& path) { return fs::path(path).make_preferred().string(); }
+
+TEST(WindowsPlatform, WordAndQuotes) {
+  EXPECT_STREQ(platform::PlatformWord(), "win");
+  EXPECT_EQ(platform::QuoteForShell("a b"), "\"a b\"");
+  EXPECT_EQ(platform::QuoteForShell(""), "\"\"");
+}
+
+TEST(WindowsPlatform, TheExecutableKnowsItsOwnPath) {
+  // (Folders past 260 characters are checked by scripts/test-windows.sh:
+  // CreateProcessW cannot start a program there, a shell can.)
+  TempDir temp;
+  const std::string exe = Native(temp / "velmora.exe");
+  fs::copy_file(VELMORA_EXE_PATH, exe);
+
+  // Only the path the system gives equals the one named; argv[0] would be "velmora.exe" here.
+  const ChildResult refused = RunChild(exe, {"ver", "-e", exe});
+  EXPECT_EQ(refused.exit_code, 1) << refused.out;
+  EXPECT_EQ(refused.err, "Error: Can NOT overwrite the executable itself.\n");
+
+  ChildOptions in_its_folder;
+  in_its_folder.working_directory = Native(temp.Path());
+  const ChildResult relative = RunChild(exe, {"ver", "-e", "velmora.exe"}, in_its_folder);
+  EXPECT_EQ(relative.exit_code, 1) << relative.out;
+
+  const ChildResult version = RunChild(exe, {"ver", "-e", exe + ".other"});
+  EXPECT_EQ(version.exit_code, 0) << version.err;
+  EXPECT_EQ(version.out, "0.5.0\n");
+}
+
+TEST(WindowsPlatform, WorkingDirectoryChangesOnlyToAFolderThatExists) {
+  TempDir temp;
+  const wxString before = wxGetCwd();
+  ASSERT_TRUE(platform::SetWorkingDirectory(wxString(Native(temp.Path()))));
+  EXPECT_EQ(fs::current_path(), fs::path(temp.Path()));
+  EXPECT_FALSE(platform::SetWorkingDirectory(wxString(Native(temp / "missing"))));
+  EXPECT_FALSE(platform::SetWorkingDirectory(""));
+  EXPECT_EQ(fs::current_path(), fs::path(temp.Path()));
+  ASSERT_TRUE(platform::SetWorkingDirectory(before));
+}
+
+TEST(WindowsPlatform, OnlyMissingOrPlainFilesAreReplaceable) {
+  TempDir temp;
+  WriteFile(temp / "plain.json", "{}");
+  fs::create_directory(temp / "folder");
+  const struct {
+    std::string path;
+    bool replaceable;
+  } cases[] = {
+      {temp / "plain.json", true},
+      {temp / "missing.json", true},
+      {temp / "no-folder/missing.json", true},
+      {temp / "folder", false},
+      {"NUL", false},
+      {"CON", false},
+      {temp / "NUL", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::IsReplaceableFile(c.path), c.replaceable) << c.path;
+  }
+}
+
+TEST(WindowsPlatform, ReplaceTakesThePlaceOfTheTargetOrLeavesBothAlone) {
+  TempDir temp;
+  WriteFile(temp / "new", "new bytes");
+  WriteFile(temp / "target", "old bytes");
+  ASSERT_TRUE(platform::ReplaceFile(temp / "new", temp / "target"));
+  EXPECT_EQ(ReadFile(temp / "target"), "new bytes");
+  EXPECT_FALSE(FileExists(temp / "new"));
+
+  // Into a folder's place, or from nothing: refused, and nothing is lost.
+  WriteFile(temp / "new", "again");
+  fs::create_directory(temp / "folder");
+  EXPECT_FALSE(platform::ReplaceFile(temp / "new", temp / "folder"));
+  EXPECT_EQ(ReadFile(temp / "new"), "again");
+  EXPECT_FALSE(platform::ReplaceFile(temp / "missing", temp / "target"));
+  EXPECT_EQ(ReadFile(temp / "target"), "new bytes");
+}
+
+class ShellProcess : public wxProcess {
+ public:
+  ShellProcess() { Redirect(); }
+  void OnTerminate(int, int status) override {
+    m_status = status;
+    m_ended = true;
+  }
+  bool m_ended = false;
+  int m_status = -1;
+};
+
+std::string ReadAll(wxInputStream* stream) {
+  std::string bytes;
+  char buffer[4096];
+  while (stream && stream->CanRead()) {
+    stream->Read(buffer, sizeof buffer);
+    if (stream->LastRead() == 0) break;
+    bytes.append(buffer, stream->LastRead());
+  }
+  return bytes;
+}
+
+class WindowsShell : public WxTest {};
+
+TEST_F(WindowsShell, CommandsRunThroughCmdAndAQuotedValueStaysOneWord) {
+  const struct {
+    wxString command;
+    int exit_code;
+    std::string out;
+  } cases[] = {
+      {"echo hi& exit 3", 3, "hi\r\n"},
+      // Inside the quotes "&" is text, not a second command.
+      {"echo " + platform::QuoteForShell("x & exit 5") + "& exit 4", 4, "\"x & exit 5\"\r\n"},
+      {"exit 0", 0, ""},
+  };
+  for (const auto& c : cases) {
+    auto process = std::make_unique<ShellProcess>();
+    ASSERT_NE(platform::StartShellCommand(c.command, process.get()), 0) << c.command;
+    std::string out;
+    ASSERT_TRUE(WaitFor([&] {
+      out += ReadAll(process->GetInputStream());
+      return process->m_ended;
+    }, std::chrono::seconds(60))) << c.command;
+    out += ReadAll(process->GetInputStream());
+    EXPECT_EQ(process->m_status, c.exit_code) << c.command;
+    EXPECT_EQ(out, c.out) << c.command;
+  }
+}
+
+}  // namespace
