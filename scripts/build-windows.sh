@@ -74,6 +74,7 @@ log "wxWidgets ready after $((SECONDS - start)) s"
 if [ "${VELMORA_WX_ONLY:-}" = 1 ]; then exit 0; fi
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DVELMORA_WX_PREFIX="$wx_prefix" ${VELMORA_CMAKE_ARGS:-} >&2
+  -DCMAKE_BUILD_TYPE=Release -DVELMORA_WX_PREFIX="$wx_prefix" -DVELMORA_BUILD_TESTS=ON \
+  ${VELMORA_CMAKE_ARGS:-} >&2
 cmake --build "$build" -j"$jobs"
 log "velmora.exe and the test programs built after $((SECONDS - start)) s"

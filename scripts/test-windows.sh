@@ -62,7 +62,7 @@ log "Wine prefix ready after $((SECONDS - start)) s"
 
 # --- The test suite ------------------------------------------------------------
 suite_start=$SECONDS
-if ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 </dev/null >&2; then
+if ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$(nproc)" --timeout 300 </dev/null >&2; then
   log "test suite passed under Wine in $((SECONDS - suite_start)) s"
 else
   fail "test suite under Wine (see the output above)"
