@@ -9,5 +9,8 @@ scripts/install-deps.sh
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON
 cmake --build build-asan -j"${VELMORA_JOBS:-$(nproc)}"
 source scripts/sanitizer-env.sh
+# GTK and its libraries have no frame pointers: a leak's stack reaches them,
+# so that a suppression can match, only with the slow unwinder.
+export ASAN_OPTIONS="fast_unwind_on_malloc=0:${ASAN_OPTIONS}"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build-asan --output-on-failure -j"${VELMORA_JOBS:-$(nproc)}" --timeout 600 "$@"
