@@ -10,7 +10,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${VELMORA_WINDOWS_BUILD:-$root/build-windows}
-start=$SECONDS
 failures=0
 
 log() { echo "[test-windows] $*" >&2; }
@@ -19,7 +18,9 @@ fail() {
   failures=$((failures + 1))
 }
 
+build_start=$SECONDS
 if [ "${VELMORA_SKIP_BUILD:-}" != 1 ]; then scripts/build-windows.sh </dev/null; fi
+start=$SECONDS
 [ -x "$build/velmora.exe" ] || { log "no $build/velmora.exe"; exit 1; }
 
 export WINEPREFIX=$build/wine-prefix
@@ -159,7 +160,7 @@ has_ended() {  # an ended child stays a zombie until it is waited for
 # window_case <name> <exit_success> <show_last_line> <box title> <console line expected>
 window_case() {
   local name=$1 exit_success=$2 show_last=$3 box=$4 expected=$5
-  local dir=$work/window-$name
+  local dir=$work/window-$name failures_before=$failures
   mkdir -p "$dir/app" "$dir/cwd"
   cp "$exe" "$dir/app/velmora.exe"
   printf '{"gui":[{"label":"Wine check","button":"Run","command":"echo velmora-cmd-ok & exit 3",'`
@@ -203,7 +204,7 @@ window_case() {
   wait "$pid" 2>/dev/null || true
   kill "$watchdog" 2>/dev/null || true
   wait "$watchdog" 2>/dev/null || true
-  if [ "$failures" -gt 0 ]; then
+  if [ "$failures" -gt "$failures_before" ]; then
     log "window $name console output:"
     cat "$dir/out" "$dir/err" >&2
   fi
@@ -212,7 +213,7 @@ window_case success 3 true Success "[UpdatePanel] Lable: Wine check"
 window_case exit-code 0 false Error "[RunCommand] Error: Invalid exit code (3)"
 
 log "end-to-end checks of velmora.exe took $((SECONDS - e2e_start)) s"
-log "Windows tests took $((SECONDS - start)) s in all (build not counted)"
+log "Windows tests took $((SECONDS - start)) s, with the build $((SECONDS - build_start)) s"
 if [ "$failures" -gt 0 ]; then
   log "$failures check(s) failed"
   exit 1
