@@ -152,9 +152,7 @@ log_has() { grep -qF -- "$2" "$1"; }
 has_window() { [ -n "$(visible_window "$@")" ]; }
 no_window() { [ -z "$(visible_window "$@")" ]; }
 has_ended() {  # an ended child stays a zombie until it is waited for
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
-  [[ $state == Z* ]]
+  [ ! -e "/proc/$1/status" ] || grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
 }
 
 # window_case <name> <exit_success> <show_last_line> <box title> <console line expected>
