@@ -1,5 +1,6 @@
 #include "definition/json_file.h"
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -31,7 +32,13 @@ class DepthLimitedHandler {
   bool Uint(unsigned u) { return m_document.Uint(u); }
   bool Int64(int64_t i) { return m_document.Int64(i); }
   bool Uint64(uint64_t u) { return m_document.Uint64(u); }
-  bool Double(double d) { return m_document.Double(d); }
+  // RapidJSON's fast number parser turns some texts just above the largest
+  // double into infinity instead of refusing them; no writer can write that
+  // back, so it is refused like any other number that is too big.
+  bool Double(double d) {
+    m_number_too_big = !std::isfinite(d);
+    return !m_number_too_big && m_document.Double(d);
+  }
   bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_document.RawNumber(s, n, copy); }
   bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_document.String(s, n, copy); }
   bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_document.Key(s, n, copy); }
@@ -39,12 +46,14 @@ class DepthLimitedHandler {
   bool EndObject(rapidjson::SizeType n) { --m_depth; return m_document.EndObject(n); }
   bool StartArray() { return Enter() && m_document.StartArray(); }
   bool EndArray(rapidjson::SizeType n) { --m_depth; return m_document.EndArray(n); }
+  bool NumberTooBig() const { return m_number_too_big; }
 
  private:
   bool Enter() { return ++m_depth <= kMaxJsonDepth; }
 
   rapidjson::Document& m_document;
   unsigned m_depth = 0;
+  bool m_number_too_big = false;
 };
 
 template <typename Stream>
@@ -54,6 +63,9 @@ rapidjson::ParseResult ParseStream(Stream& stream, rapidjson::Document& document
     DepthLimitedHandler handler(target);
     rapidjson::Reader reader;
     result = reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler);
+    if (result.Code() == rapidjson::kParseErrorTermination && handler.NumberTooBig()) {
+      result.Set(rapidjson::kParseErrorNumberTooBig, result.Offset());
+    }
     return !result.IsError();
   };
   document.Populate(generator);

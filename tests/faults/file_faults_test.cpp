@@ -48,6 +48,33 @@ TEST(FullDisk, SaveJsonKeepsThePreviousFileAndLeavesNothingBehind) {
   }
 }
 
+// RapidJSON's fast number parser reads some numbers just above the largest
+// double as infinity, which no writer can write back: a copy of such a
+// document would be cut short there while reporting success.
+TEST(NumbersBeyondTheDoubleRange, AreRefusedWhenReadSoThatNoCopyIsCutShort) {
+  const char* const too_big[] = {"1.7976931348623557e308", "1.7976936421338157e308", "-1.7976933148623157e308",
+                                 "1e309"};
+  TempDir dir;
+  for (const char* number : too_big) {
+    WriteFile(dir / "f.json", std::string("{\"a\":") + number + "}");
+    rapidjson::Document document;
+    try {
+      LoadJson(dir / "f.json", document);
+      ADD_FAILURE() << number << " was loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "Failed to parse JSON: Number too big to be stored in double. (offset: 5)") << number;
+    }
+  }
+  // The largest double itself stays a number that goes out as it came in.
+  WriteFile(dir / "f.json", "{\"a\":[1.7976931348623157e308,-1.7976931348623157e308]}");
+  rapidjson::Document document;
+  LoadJson(dir / "f.json", document);
+  ASSERT_TRUE(SaveJson(document, dir / "g.json"));
+  rapidjson::Document again;
+  LoadJson(dir / "g.json", again);
+  EXPECT_EQ(JsonToString(again), "{\"a\":[1.7976931348623157e308,-1.7976931348623157e308]}");
+}
+
 // Console mode on a copy of the built executable, in a folder of its own.
 class ConsoleFaults : public ::testing::Test {
  protected:
@@ -107,6 +134,14 @@ TEST_F(ConsoleFaults, MergeOntoAFullDiskReportsTheWriteAndLeavesNoHalfExecutable
   EXPECT_EQ(result.err, "Error: Failed to write a file. (" + out + ")\n");
   EXPECT_EQ(result.out.find("Generated"), std::string::npos) << result.out;
   EXPECT_EQ(folder.Listing(), "");
+}
+
+TEST_F(ConsoleFaults, MergeRefusesADefinitionWithANumberItCouldNotWriteBack) {
+  WriteFile(m_dir + "/huge.json", R"({"gui":[],"max":1.7976931348623557e308})");
+  const ChildResult result = Run(m_exe, {"merge", "-f", "-j", "huge.json", "-e", "out"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Error: Failed to parse JSON: Number too big to be stored in double. (offset: 16)\n");
+  EXPECT_FALSE(FileExists(m_dir + "/out")) << "an executable with a cut-off definition was written";
 }
 
 TEST_F(ConsoleFaults, NothingIsWrittenIntoAReadOnlyFolder) {
