@@ -45,7 +45,14 @@ long StartShellCommand(const wxString& command, wxProcess* process) {
   return wxExecute("cmd.exe /c " + command, wxEXEC_ASYNC, process);
 }
 
-wxString QuoteForShell(const wxString& value) { return "\"" + value + "\""; }
+wxString QuoteForShell(const wxString& value) {
+  // A quote inside the value would end the quoted word and let "&" or "|"
+  // after it start commands of their own: doubled, cmd.exe stays inside the
+  // quotes and the program's runtime reads it back as one quote.
+  wxString quoted = value;
+  quoted.Replace("\"", "\"\"");
+  return "\"" + quoted + "\"";
+}
 
 void WriteConsole(FILE* stream, const wxString& text) {
   // Narrow bytes in the ANSI code page, as the runtime's own console output

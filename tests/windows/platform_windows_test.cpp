@@ -25,6 +25,7 @@ TEST(WindowsPlatform, WordAndQuotes) {
   EXPECT_STREQ(platform::PlatformWord(), "win");
   EXPECT_EQ(platform::QuoteForShell("a b"), "\"a b\"");
   EXPECT_EQ(platform::QuoteForShell(""), "\"\"");
+  EXPECT_EQ(platform::QuoteForShell("say \"hi\""), "\"say \"\"hi\"\"\"");
 }
 
 TEST(WindowsPlatform, TheExecutableKnowsItsOwnPath) {
@@ -131,6 +132,8 @@ TEST_F(WindowsShell, CommandsRunThroughCmdAndAQuotedValueStaysOneWord) {
       {"echo hi& exit 3", 3, "hi\r\n"},
       // Inside the quotes "&" is text, not a second command.
       {"echo " + platform::QuoteForShell("x & exit 5") + "& exit 4", 4, "\"x & exit 5\"\r\n"},
+      // Nor can a quote in the value end the quoting early.
+      {"echo " + platform::QuoteForShell("x\" & exit 5 & \"") + "& exit 4", 4, "\"x\"\" & exit 5 & \"\"\"\r\n"},
       {"exit 0", 0, ""},
   };
   for (const auto& c : cases) {
