@@ -24,10 +24,14 @@ fetch_wx_source() {
     echo "$(dirname "$(compgen -G "$src_root/wxwidgets3.2-*/configure" | head -n1)")"
     return
   fi
-  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+  if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src ' /etc/apt/sources.list; then
     log "adding a deb-src entry for apt-get source"
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-      > /etc/apt/sources.list.d/velmora-deb-src.sources
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+        > /etc/apt/sources.list.d/velmora-deb-src.sources
+    else
+      sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list > /etc/apt/sources.list.d/velmora-deb-src.list
+    fi
     apt-get -o DPkg::Lock::Timeout=300 update -q </dev/null >&2
   fi
   mkdir -p "$src_root"
