@@ -99,13 +99,15 @@ std::string LastLine(const std::string& tail) {
 
 std::string RunProcess(const wxString& command, bool check_exit_code, int exit_success, bool show_last_line) {
   auto process = std::make_unique<CommandProcess>();
+  // Set before the start: a child that ends at once is reported from inside
+  // the start call itself, and that report must not be overwritten.
+  process->m_running = true;
   long pid;
   {
     wxLogNull no_library_box;  // a failed start is reported by our own error
     pid = platform::StartShellCommand(command, process.get());
   }
   if (pid == 0) throw std::runtime_error("Failed to open a process.");
-  process->m_running = true;
   // Nothing is ever written to the child: a command that reads its input
   // sees the end at once instead of waiting for ever.
   process->CloseOutput();

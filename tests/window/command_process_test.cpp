@@ -1,6 +1,10 @@
 // Running a child: the echo, the tails, the last line, and how the end and
 // the error are decided. Every child is a real one, run through /bin/sh.
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include <unistd.h>
@@ -177,3 +181,24 @@ TEST_F(ChildProcess, OutputAfterTheReadLoopCannotHangTheWait) {
 }
 
 }  // namespace
+
+// A child can end before the start call has returned: the window library
+// then reports its end from inside that call. Busy threads make the start
+// slow, so that this happens often; a missed report would hang the run.
+TEST_F(ChildProcess, AChildThatEndsBeforeItsStartReturnsIsStillReported) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> busy;
+  for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+    busy.emplace_back([&stop] {
+      while (!stop) {
+      }
+    });
+  }
+  int reported = 0;
+  for (int run = 0; run < 150; ++run) {
+    if (Launch("exit 7", true, 0, false).text == "Invalid exit code (7)") ++reported;
+  }
+  stop = true;
+  for (std::thread& thread : busy) thread.join();
+  EXPECT_EQ(reported, 150);
+}
