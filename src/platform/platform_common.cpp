@@ -1,6 +1,8 @@
 // The parts of the platform layer that the runtime library already makes
-// portable: the locale's multibyte conversion.
+// portable: the locale's multibyte conversion and console output.
 #include "platform/platform.h"
+
+#include <cstdio>
 
 #include <wx/strconv.h>
 
@@ -24,6 +26,15 @@ wxString FromLocalBytes(const std::string& bytes) {
     lossy += decoded.empty() ? wxString(wxUniChar(0xFFFD)) : decoded;
   }
   return lossy;
+}
+
+void WriteConsole(FILE* stream, const wxString& text) {
+  // Narrow output only (in the ANSI code page on Windows): a wide write would
+  // fix the stream's orientation and silence every later narrow write to it.
+  std::string bytes = ToLocalBytes(text);
+  if (bytes.empty() && !text.empty()) bytes = text.utf8_string();
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
 }
 
 }  // namespace platform

@@ -50,15 +50,6 @@ wxString QuoteForShell(const wxString& value) {
   return quoted;
 }
 
-void WriteConsole(FILE* stream, const wxString& text) {
-  // Narrow output only: a wide write would fix the stream's orientation and
-  // silence every later narrow write to it.
-  std::string bytes = ToLocalBytes(text);
-  if (bytes.empty() && !text.empty()) bytes = text.utf8_string();
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
-  std::fflush(stream);
-}
-
 bool IsReplaceableFile(const std::string& path) {
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return errno == ENOENT;

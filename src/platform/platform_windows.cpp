@@ -54,15 +54,6 @@ wxString QuoteForShell(const wxString& value) {
   return "\"" + quoted + "\"";
 }
 
-void WriteConsole(FILE* stream, const wxString& text) {
-  // Narrow bytes in the ANSI code page, as the runtime's own console output
-  // writes them; a wide write would fix the stream's orientation.
-  std::string bytes = ToLocalBytes(text);
-  if (bytes.empty() && !text.empty()) bytes = text.utf8_string();
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
-  std::fflush(stream);
-}
-
 bool IsReplaceableFile(const std::string& path) {
   const std::wstring wide = WidePath(path);
   if (wide.empty()) return false;
