@@ -28,6 +28,17 @@ void SetToolTipIfAny(wxWindow* window, const rapidjson::Value& component) {
   if (!tooltip.empty()) window->SetToolTip(tooltip);
 }
 
+// Both pickers: below the label, a target of plain file drops, with the tooltip.
+void PlacePicker(wxSizer* sizer, CustomFileDirPickerCtrlBase* picker, const rapidjson::Value& component) {
+  sizer->Add(picker, 0, wxBOTTOM, 13);
+  picker->DragAcceptFiles(true);
+  SetToolTipIfAny(picker, component);
+}
+
+wxString PickerValue(wxWindow* control) {
+  return static_cast<CustomFileDirPickerCtrlBase*>(control)->GetTextCtrlValue();
+}
+
 }  // namespace
 
 FilePickerComponent::FilePickerComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)
@@ -38,15 +49,11 @@ FilePickerComponent::FilePickerComponent(wxWindow* panel, wxSizer* sizer, const 
   auto* picker = new CustomFilePickerCtrl(panel, wxID_ANY, path, wxString(), wildcard, placeholder,
                                           wxDefaultPosition, wxSize(kFieldWidth, -1), wxDefaultValidator,
                                           "filepicker");
-  sizer->Add(picker, 0, wxBOTTOM, 13);
-  picker->DragAcceptFiles(true);
-  SetToolTipIfAny(picker, component);
+  PlacePicker(sizer, picker, component);
   m_control = picker;
 }
 
-wxString FilePickerComponent::GetRawValue() const {
-  return static_cast<CustomFilePickerCtrl*>(m_control)->GetTextCtrlValue();
-}
+wxString FilePickerComponent::GetRawValue() const { return PickerValue(m_control); }
 
 void FilePickerComponent::SetConfig(const rapidjson::Value& config) {
   wxString path;
@@ -62,15 +69,11 @@ DirPickerComponent::DirPickerComponent(wxWindow* panel, wxSizer* sizer, const ra
   const wxString placeholder = TextOf(component, "empty_message", "");
   auto* picker = new CustomDirPickerCtrl(panel, wxID_ANY, path, wxString(), placeholder, wxDefaultPosition,
                                          wxSize(kFieldWidth, -1), wxDefaultValidator, "filepicker");
-  sizer->Add(picker, 0, wxBOTTOM, 13);
-  picker->DragAcceptFiles(true);
-  SetToolTipIfAny(picker, component);
+  PlacePicker(sizer, picker, component);
   m_control = picker;
 }
 
-wxString DirPickerComponent::GetRawValue() const {
-  return static_cast<CustomDirPickerCtrl*>(m_control)->GetTextCtrlValue();
-}
+wxString DirPickerComponent::GetRawValue() const { return PickerValue(m_control); }
 
 void DirPickerComponent::SetConfig(const rapidjson::Value& config) {
   wxString path;
