@@ -4,6 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
+# Velmora reads its definition beside the executable: start with the example.
+if [ $# -eq 0 ] && [ ! -e build/gui_definition.json ]; then
+  cp examples/gui_definition.json build/gui_definition.json
+  echo "Copied examples/gui_definition.json to build/ (edit it there, or put your own)."
+fi
 if [ -n "${DISPLAY:-}" ] || [ $# -gt 0 ]; then
   exec build/velmora "$@"
 fi
