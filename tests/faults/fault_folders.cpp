@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,34 @@
 namespace {
 
 const char kFiller[] = "filler";
+
+// The test's mounts live in a mount namespace of its own, which the kernel
+// drops with the process: a test that crashes or is killed on a timeout
+// leaves no mount behind. Children started afterwards share it.
+bool PrivateMounts(std::string& why) {
+  static const std::string failure = [] {
+    if (unshare(CLONE_NEWNS) != 0) return std::string("cannot make a mount namespace: ") + std::strerror(errno);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return std::string("cannot make the mounts private: ") + std::strerror(errno);
+    }
+    return std::string();
+  }();
+  why = failure;
+  return failure.empty();
+}
+
+bool MountTmpfs(const std::string& path, std::string& why) {
+  if (geteuid() != 0) {
+    why = "mounting a small file system needs root";
+    return false;
+  }
+  if (!PrivateMounts(why)) return false;
+  if (mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0) {
+    why = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
 
 // A mount may stay busy for a moment (the test's own working directory
 // inside it): detach it, so it goes once nothing uses it.
@@ -40,17 +69,7 @@ std::string ListNames(const std::string& path) {
 
 }  // namespace
 
-FullFolder::FullFolder() {
-  if (geteuid() != 0) {
-    m_why = "mounting a small file system needs root";
-    return;
-  }
-  if (mount("tmpfs", m_dir.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0) {
-    m_why = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-    return;
-  }
-  m_mounted = true;
-}
+FullFolder::FullFolder() { m_mounted = MountTmpfs(m_dir.Path(), m_why); }
 
 FullFolder::~FullFolder() {
   if (m_mounted) Unmount(m_dir.Path());
@@ -77,11 +96,8 @@ ReadOnlyFolder::ReadOnlyFolder(void (*setup)(const std::string& path)) {
     if (!m_ready) m_why = "cannot take the write permission away";
     return;
   }
-  if (mount("tmpfs", m_dir.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0) {
-    m_why = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-    return;
-  }
-  m_mounted = true;
+  m_mounted = MountTmpfs(m_dir.Path(), m_why);
+  if (!m_mounted) return;
   if (setup) setup(m_dir.Path());
   if (mount(nullptr, m_dir.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0) {
     m_why = std::string("cannot make the tmpfs read-only: ") + std::strerror(errno);
