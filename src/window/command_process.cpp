@@ -17,6 +17,7 @@ namespace {
 // Long enough that a child which sleeps costs next to no processor time,
 // short enough that nobody notices it.
 constexpr auto kIdlePause = std::chrono::milliseconds(2);
+constexpr auto kEventInterval = std::chrono::milliseconds(50);
 
 // Echoes the child's output to our console. A multibyte character that a
 // chunk boundary cuts in two is held back until its other bytes arrive.
@@ -120,14 +121,26 @@ std::string RunProcess(const wxString& command, bool check_exit_code, int exit_s
   std::string err_tail;
   Echo echo;
 
-  // Ends once one stream has ended and neither has bytes waiting.
-  while (!((out->Eof() || err->Eof()) && !out->CanRead() && !err->CanRead())) {
+  // Ends once one stream has ended, or the child itself has, and neither
+  // stream has bytes waiting: a program that the command started in the
+  // background may hold both streams open for as long as it runs.
+  auto last_events = std::chrono::steady_clock::now();
+  while (!((out->Eof() || err->Eof() || !process->m_running) && !out->CanRead() && !err->CanRead())) {
     const std::string out_chunk = ReadStreamChunk(*out, out_buffer);
     echo.Write(out_chunk);
     AppendToTail(out_tail, out_chunk, STDOUT_TRIM_THRESHOLD, STDOUT_TRIM_KEEP);
     const std::string err_chunk = ReadStreamChunk(*err, err_buffer);
     AppendToTail(err_tail, err_chunk, STDERR_TRIM_THRESHOLD, STDERR_TRIM_KEEP);
-    if (out_chunk.empty() && err_chunk.empty()) std::this_thread::sleep_for(kIdlePause);
+    // The window stays responsive while the child runs: its events are
+    // processed whenever a pass finds nothing, and now and then while output
+    // streams in without a pause.
+    const bool idle = out_chunk.empty() && err_chunk.empty();
+    const auto now = std::chrono::steady_clock::now();
+    if (idle || now - last_events >= kEventInterval) {
+      wxTheApp->Yield();
+      last_events = now;
+    }
+    if (idle) std::this_thread::sleep_for(kIdlePause);
   }
   echo.Flush();
 

@@ -2,16 +2,19 @@
 // the error are decided. Every child is a real one, run through /bin/sh.
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
-#include <string>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 
 #include "frame_fixture.h"
+#include "stdout_capture.h"
 #include "temp_dir.h"
 #include "window/command_process.h"
 #include "wx_test.h"
@@ -201,4 +204,29 @@ TEST_F(ChildProcess, AChildThatEndsBeforeItsStartReturnsIsStillReported) {
   stop = true;
   for (std::thread& thread : busy) thread.join();
   EXPECT_EQ(reported, 150);
+}
+
+// A program started in the background keeps the command's output streams
+// open; the run ends with the command all the same, not with that program.
+TEST_F(ChildProcess, ARunEndsWithTheCommandNotWithWhatItLeftRunning) {
+  const Outcome outcome = Launch("sleep 60 & echo $! > pid; echo started", false, 0, true);
+  EXPECT_FALSE(outcome.failed);
+  EXPECT_EQ(outcome.text, "started\n");
+  const pid_t left = static_cast<pid_t>(std::stol(ReadFile(m_dir / "pid")));
+  EXPECT_EQ(kill(left, 0), 0) << "the run waited for the program left in the background";
+  kill(left, SIGKILL);
+}
+
+// A child that writes without a pause until the window reacts: events must be
+// processed while its output streams in, or it would never end.
+TEST_F(ChildProcess, EventsAreProcessedWhileOutputStreamsIn) {
+  bool handled = false;
+  wxTheApp->CallAfter([this, &handled] {
+    handled = true;
+    WriteFile(m_dir / "stop", "");
+  });
+  StdoutCapture echo;  // keeps the stream of ticks out of the test log
+  const Outcome outcome = Launch("while [ ! -e stop ]; do echo tick; done; echo done", false, 0, true);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(outcome.text, "done\n");
 }
