@@ -1,5 +1,5 @@
 // The parts of the platform layer that the runtime library already makes
-// portable: the locale's multibyte conversion and console output.
+// portable: the locale's multibyte conversion, console output and arguments.
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -35,6 +35,15 @@ void WriteConsole(FILE* stream, const wxString& text) {
   if (bytes.empty() && !text.empty()) bytes = text.utf8_string();
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
   std::fflush(stream);
+}
+
+std::vector<std::wstring> WideArguments(int argc, char** argv) {
+  std::vector<std::wstring> arguments;
+  arguments.reserve(static_cast<size_t>(argc));
+  for (int i = 0; i < argc; ++i) {
+    arguments.push_back(wxString(argv[i], wxConvLibc).ToStdWstring());
+  }
+  return arguments;
 }
 
 }  // namespace platform

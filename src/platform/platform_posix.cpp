@@ -62,13 +62,4 @@ bool ReplaceFile(const std::string& source, const std::string& target) {
   return std::rename(source.c_str(), target.c_str()) == 0;
 }
 
-std::vector<std::wstring> WideArguments(int argc, char** argv) {
-  std::vector<std::wstring> arguments;
-  arguments.reserve(static_cast<size_t>(argc));
-  for (int i = 0; i < argc; ++i) {
-    arguments.push_back(wxString(argv[i], wxConvLibc).ToStdWstring());
-  }
-  return arguments;
-}
-
 }  // namespace platform

@@ -83,13 +83,4 @@ bool ReplaceFile(const std::string& source, const std::string& target) {
   return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-std::vector<std::wstring> WideArguments(int argc, char** argv) {
-  std::vector<std::wstring> arguments;
-  arguments.reserve(static_cast<size_t>(argc));
-  for (int i = 0; i < argc; ++i) {
-    arguments.push_back(wxString(argv[i], wxConvLibc).ToStdWstring());
-  }
-  return arguments;
-}
-
 }  // namespace platform

@@ -1,23 +1,29 @@
 #include "temp_dir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
+#include <random>
 
 #include <gtest/gtest.h>
 
 TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (!mkdtemp(buffer.data())) {
-    ADD_FAILURE() << "mkdtemp failed for " << pattern;
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);  // TMPDIR, TEMP, ...
+  if (error) {
+    ADD_FAILURE() << "no temporary folder: " << error.message();
     return;
   }
-  m_path = buffer.data();
+  // A random name keeps parallel test programs apart; creating it fails when it is taken.
+  static std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate = base / ("velmora-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate, error)) {
+      m_path = candidate.string();
+      return;
+    }
+  }
+  ADD_FAILURE() << "cannot create a temporary folder under " << base.string();
 }
 
 TempDir::~TempDir() {

@@ -214,7 +214,7 @@ TEST_F(ChildProcess, ARunEndsWithTheCommandNotWithWhatItLeftRunning) {
   EXPECT_EQ(outcome.text, "started\n");
   const pid_t left = static_cast<pid_t>(std::stol(ReadFile(m_dir / "pid")));
   EXPECT_EQ(kill(left, 0), 0) << "the run waited for the program left in the background";
-  kill(left, SIGKILL);
+  kill(left, SIGTERM);
 }
 
 // A child that writes without a pause until the window reacts: events must be
