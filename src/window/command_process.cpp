@@ -112,6 +112,9 @@ std::string RunProcess(const wxString& command, bool check_exit_code, int exit_s
   // Nothing is ever written to the child: a command that reads its input
   // sees the end at once instead of waiting for ever.
   process->CloseOutput();
+  // Once at the start of every run, however short: the window shows that a
+  // run is under way ("Processing...").
+  wxTheApp->Yield();
 
   wxInputStream* out = process->GetInputStream();
   wxInputStream* err = process->GetErrorStream();
