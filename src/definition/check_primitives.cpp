@@ -1,7 +1,9 @@
 #include "definition/check_primitives.h"
 
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -87,6 +89,25 @@ void CorrectKey(rapidjson::Value& object, const std::string& alias, const std::s
   // Removing moves the last member, the one just added, into the alias's place.
   const rapidjson::Value alias_name(rapidjson::StringRef(alias.data(), alias.size()));
   object.RemoveMember(alias_name);
+}
+
+void DropRepeatedKeys(rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator) {
+  if (!object.IsObject()) return;
+  std::unordered_set<std::string_view> seen;
+  bool repeated = false;
+  for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+    repeated |= !seen.emplace(member->name.GetString(), member->name.GetStringLength()).second;
+  }
+  if (!repeated) return;
+  // Copies: a short name lives inside its member, which the move below empties.
+  std::unordered_set<std::string> kept_names;
+  rapidjson::Value kept(rapidjson::kObjectType);
+  for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+    if (kept_names.emplace(member->name.GetString(), member->name.GetStringLength()).second) {
+      kept.AddMember(member->name, member->value, allocator);  // moved, not copied
+    }
+  }
+  object.Swap(kept);
 }
 
 void RemoveAllMembers(rapidjson::Value& object, const std::string& key) {

@@ -40,6 +40,12 @@ void CheckJsonType(const rapidjson::Value& object, const std::string& key, JsonT
 void CorrectKey(rapidjson::Value& object, const std::string& alias, const std::string& canonical,
                 rapidjson::Document::AllocatorType& allocator);
 
+// Drops every member whose name an earlier member already has. Readers find
+// the first member of a name only; a later copy is never checked, and a
+// removal elsewhere in the object, which moves the last member into the freed
+// place, could otherwise bring such a copy ahead of the checked one.
+void DropRepeatedKeys(rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator);
+
 // Removes every member named key. A member that is about to be rewritten
 // goes entirely, so that no stale copy of it is found first afterwards.
 void RemoveAllMembers(rapidjson::Value& object, const std::string& key);

@@ -89,6 +89,7 @@ bool ListsPlatform(const rapidjson::Value& platforms, const std::string& platfor
 
 // Checks and normalises one component object; returns its id list entry.
 std::string CheckComponent(rapidjson::Value& component, Allocator& allocator, const std::string& platform_word) {
+  DropRepeatedKeys(component, allocator);
   CheckJsonType(component, "label", JsonType::String, "components", false);
   const std::string label = TextOf(*FindFirst(component, "label"));
   CheckJsonType(component, "type", JsonType::String, label, false);
@@ -144,6 +145,7 @@ void CheckGuiDefinition(rapidjson::Value& entry, Allocator& allocator) {
 }
 
 void CheckGuiDefinition(rapidjson::Value& entry, Allocator& allocator, const std::string& platform_word) {
+  DropRepeatedKeys(entry, allocator);
   CheckJsonType(entry, "label", JsonType::String, "", false);
   CheckJsonType(entry, "button", JsonType::String, "", true);
   CorrectKey(entry, "window_title", "window_name", allocator);

@@ -234,3 +234,28 @@ TEST(DefinitionCheckRobustness, ValuesThatAreNotObjectsAreReportedNotRead) {
   rapidjson::Document entry = ParseOrFail("\"x\"");
   EXPECT_EQ(MessageOf([&] { CheckGuiDefinition(entry, entry.GetAllocator(), "win"); }), "['label'] not found.");
 }
+
+// A later copy of a key is never checked. Removing a member moves the last
+// one into its place, so such a copy could come to stand first, where every
+// reader looks: later copies go before anything is removed.
+TEST_P(DefinitionCheck, ALaterCopyOfACheckedKeyNeverComesFirst) {
+  const struct {
+    const char* definition;
+    const char* normalised;
+  } cases[] = {
+      // Taking the platform's command removes "command" ahead of "components".
+      {R"({"gui":[{"label":"g","command":"a","components":[],"command_$W":"b","components":[{"label":5}]}]})",
+       R"({"gui":[{"label":"g","command_$W":"b","components":[],"command":"b","command_splitted":["b"],)"
+       R"("command_str":"b","command_ids":[]}]})"},
+      // Rewriting "type_int" removes it ahead of "label".
+      {R"({"gui":[{"label":"g","command":"%x%","components":[)"
+       R"({"type_int":1,"label":"a","type":"text","label":5}]}]})",
+       R"({"gui":[{"label":"g","command":"%x%","components":[{"type":"text","label":"a","type_int":8}],)"
+       R"("command_splitted":[""],"command_str":"__comp0__","command_ids":[0]}]})"},
+  };
+  for (const auto& c : cases) {
+    std::string normalised;
+    EXPECT_EQ(Check(WithWord(c.definition, GetParam()), GetParam(), &normalised), "") << c.definition;
+    EXPECT_EQ(normalised, WithWord(c.normalised, GetParam())) << c.definition;
+  }
+}
