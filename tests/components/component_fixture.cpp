@@ -2,13 +2,6 @@
 
 #include "definition/json_file.h"
 
-rapidjson::Document Json(const std::string& text) {
-  rapidjson::Document document;
-  const rapidjson::ParseResult result = ParseJsonText(text, document);
-  EXPECT_TRUE(result) << ParseErrorMessage(result) << " in " << text;
-  return document;
-}
-
 void ComponentTest::SetUp() {
   m_frame = new wxFrame(nullptr, wxID_ANY, "components");
   m_panel = new wxPanel(m_frame, wxID_ANY);
@@ -19,7 +12,7 @@ void ComponentTest::SetUp() {
 }
 
 std::unique_ptr<Component> ComponentTest::Make(const std::string& json) {
-  const rapidjson::Document object = Json(json);
+  const rapidjson::Document object = ParseFixture(json);
   return CreateComponent(m_panel, m_sizer, object);
 }
 
@@ -31,12 +24,12 @@ void ComponentTest::ShowFrame() {
 }
 
 void ComponentTest::Restore(Component& component, const std::string& config) {
-  const rapidjson::Document document = Json(config);
+  const rapidjson::Document document = ParseFixture(config);
   component.SetConfig(document);
 }
 
 std::string ComponentTest::Store(const Component& component, const std::string& config) {
-  rapidjson::Document document = Json(config);
+  rapidjson::Document document = ParseFixture(config);
   component.GetConfig(document);
   return JsonToString(document);
 }

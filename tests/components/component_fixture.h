@@ -13,9 +13,9 @@
 
 #include "components/component.h"
 #include "wx_test.h"
+#include "json_fixture.h"
 
 // Parses text (strict JSON) or fails the test.
-rapidjson::Document Json(const std::string& text);
 
 class ComponentTest : public WxTest {
  protected:

@@ -29,14 +29,14 @@ TEST_F(ComponentBaseTest, IdIsGivenOrMadeFromTheLabelBytes) {
       {R"({"label":"\u00e9"})", "_775207407765167617"},
   };
   for (const Case& c : cases) {
-    const Component component(Json(c.json));
+    const Component component(ParseFixture(c.json));
     EXPECT_EQ(component.GetId(), c.id) << c.json;
   }
 }
 
 TEST_F(ComponentBaseTest, LabelStopsAtNulAndAddQuotesOnlyForTrue) {
-  EXPECT_EQ(Component(Json(R"({"label":"abc\u0000def"})")).GetLabel(), "abc");
-  EXPECT_EQ(Component(Json(R"({"label":"\u00e9t\u00e9"})")).GetLabel(), wxString::FromUTF8("\xC3\xA9t\xC3\xA9"));
+  EXPECT_EQ(Component(ParseFixture(R"({"label":"abc\u0000def"})")).GetLabel(), "abc");
+  EXPECT_EQ(Component(ParseFixture(R"({"label":"\u00e9t\u00e9"})")).GetLabel(), wxString::FromUTF8("\xC3\xA9t\xC3\xA9"));
   struct Case {
     const char* json;
     bool quotes;
@@ -46,7 +46,7 @@ TEST_F(ComponentBaseTest, LabelStopsAtNulAndAddQuotesOnlyForTrue) {
       {R"({"label":"x"})", false},
       {R"({"label":"x","add_quotes":"true"})", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Component(Json(c.json)).HasAddQuotes(), c.quotes) << c.json;
+  for (const Case& c : cases) EXPECT_EQ(Component(ParseFixture(c.json)).HasAddQuotes(), c.quotes) << c.json;
 }
 
 TEST_F(ComponentBaseTest, UnknownCodesThrowAndAddNothing) {

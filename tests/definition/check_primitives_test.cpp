@@ -11,7 +11,7 @@ namespace {
 
 // The message of checking member "v" of the object text as type, "" when it passes.
 std::string TypeCheck(const std::string& object_text, JsonType type, bool optional = false) {
-  rapidjson::Document object = ParseOrFail(object_text);
+  rapidjson::Document object = ParseFixture(object_text);
   return MessageOf([&] { CheckJsonType(object, "v", type, "P", optional); });
 }
 
@@ -92,10 +92,10 @@ TEST(CheckJsonType, NullMatchesNoKindEvenWhenOptional) {
 TEST(CheckJsonType, AbsenceFailsOnlyWhenRequired) {
   EXPECT_EQ(TypeCheck("{\"w\":1}", JsonType::Int, false), "['P']['v'] not found.");
   EXPECT_EQ(TypeCheck("{\"w\":1}", JsonType::Int, true), "");
-  rapidjson::Document top = ParseOrFail("{}");
+  rapidjson::Document top = ParseFixture("{}");
   EXPECT_EQ(MessageOf([&] { CheckJsonType(top, "gui", JsonType::ObjectArray, "", false); }), "['gui'] not found.");
   // A value that is not an object has no members rather than asserting.
-  rapidjson::Document array = ParseOrFail("[1]");
+  rapidjson::Document array = ParseFixture("[1]");
   EXPECT_EQ(MessageOf([&] { CheckJsonType(array, "gui", JsonType::String, "", false); }), "['gui'] not found.");
 }
 
@@ -118,7 +118,7 @@ TEST(CorrectKey, RenamesTheAliasInItsPlaceOnlyWhenCanonicalIsAbsent) {
       {R"({"alias":1,"x":0,"alias":2})", R"({"name":1,"x":0,"alias":2})"},
   };
   for (const auto& c : cases) {
-    rapidjson::Document object = ParseOrFail(c.before);
+    rapidjson::Document object = ParseFixture(c.before);
     CorrectKey(object, "alias", "name", object.GetAllocator());
     EXPECT_EQ(JsonToString(object), c.after) << c.before;
   }

@@ -8,13 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "definition/json_file.h"
-
-inline rapidjson::Document ParseOrFail(const std::string& text) {
-  rapidjson::Document document;
-  const rapidjson::ParseResult result = ParseJsonText(text, document);
-  EXPECT_FALSE(result.IsError()) << ParseErrorMessage(result) << " in " << text;
-  return document;
-}
+#include "json_fixture.h"
 
 // The message thrown by call, or "" when it returns normally.
 template <typename Call>

@@ -131,7 +131,7 @@ TEST(CompileCommand, WritesItsMembersInPlaceOfEarlierOnes) {
        R"({"command":"tool %a%","components":[],"command_str":"old","command_ids":[7],"command_splitted":["tool "]})"},
   };
   for (const auto& c : cases) {
-    rapidjson::Document entry = ParseOrFail(c.before);
+    rapidjson::Document entry = ParseFixture(c.before);
     MessageOf([&] { CompileCommand(entry, {}, entry.GetAllocator()); });
     EXPECT_EQ(JsonToString(entry), c.after) << c.before;
   }

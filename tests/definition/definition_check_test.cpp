@@ -25,7 +25,7 @@ std::string WithWord(std::string text, const std::string& word) {
 // The message of checking the definition text, "" when it passes; the
 // normalised document goes to normalised.
 std::string Check(const std::string& text, const std::string& word, std::string* normalised = nullptr) {
-  rapidjson::Document definition = ParseOrFail(text);
+  rapidjson::Document definition = ParseFixture(text);
   const std::string message = MessageOf([&] { CheckDefinition(definition, word); });
   if (normalised) *normalised = JsonToString(definition);
   return message;
@@ -222,16 +222,16 @@ TEST(DefinitionCheckPlatform, OnlyTheGivenWordEnablesComponentsAndPicksTheComman
 }
 
 TEST(DefinitionCheckPlatform, ThisBuildUsesItsOwnWord) {
-  rapidjson::Document definition = ParseOrFail(
+  rapidjson::Document definition = ParseFixture(
       std::string(R"({"gui":[{"label":"a","components":[],"command_)") + platform::PlatformWord() + R"(":"own"}]})");
   CheckDefinition(definition);
   EXPECT_STREQ(definition["gui"][0]["command"].GetString(), "own");
 }
 
 TEST(DefinitionCheckRobustness, ValuesThatAreNotObjectsAreReportedNotRead) {
-  rapidjson::Document root = ParseOrFail("[1]");
+  rapidjson::Document root = ParseFixture("[1]");
   EXPECT_EQ(MessageOf([&] { CheckDefinition(root, "win"); }), "['gui'] not found.");
-  rapidjson::Document entry = ParseOrFail("\"x\"");
+  rapidjson::Document entry = ParseFixture("\"x\"");
   EXPECT_EQ(MessageOf([&] { CheckGuiDefinition(entry, entry.GetAllocator(), "win"); }), "['label'] not found.");
 }
 

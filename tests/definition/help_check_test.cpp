@@ -12,7 +12,7 @@ TEST(CheckHelp, PassesUrlAndFileEntriesUnchanged) {
            R"({"help":[]})",
            R"({"help":[{"type":"url","label":"Site","url":"example.org"},{"label":"Doc","type":"file","path":"a.txt","url":1,"x":null}]})",
        }) {
-    rapidjson::Document definition = ParseOrFail(text);
+    rapidjson::Document definition = ParseFixture(text);
     EXPECT_EQ(MessageOf([&] { CheckHelp(definition); }), "") << text;
     EXPECT_EQ(JsonToString(definition), text);
   }
@@ -36,7 +36,7 @@ TEST(CheckHelp, RejectsTheFirstBadEntry) {
       {R"({"help":[{"type":"url","label":"a","url":"u"},{"type":"mail","label":"b"}]})", "Unsupported help type: mail"},
   };
   for (const auto& c : cases) {
-    rapidjson::Document definition = ParseOrFail(c.definition);
+    rapidjson::Document definition = ParseFixture(c.definition);
     EXPECT_EQ(MessageOf([&] { CheckHelp(definition); }), c.message) << c.definition;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "json_fixture.h"
 #include "temp_dir.h"
 
 namespace {
@@ -20,12 +21,6 @@ std::string LoadError(const std::string& text) {
     return e.what();
   }
   return "";
-}
-
-rapidjson::Document Parse(const std::string& text) {
-  rapidjson::Document document;
-  EXPECT_FALSE(ParseJsonText(text, document).IsError()) << text;
-  return document;
 }
 
 }  // namespace
@@ -90,17 +85,17 @@ TEST(LoadJson, RefusesDeepNestingWithoutCrashing) {
 
 TEST(SaveJson, WritesFourSpaceIndentWithoutFinalLineFeed) {
   TempDir dir;
-  ASSERT_TRUE(SaveJson(Parse("{}"), dir / "empty.json"));
+  ASSERT_TRUE(SaveJson(ParseFixture("{}"), dir / "empty.json"));
   EXPECT_EQ(ReadFile(dir / "empty.json"), "{}");
-  ASSERT_TRUE(SaveJson(Parse("{\"a\":[true,false]}"), dir / "a.json"));
+  ASSERT_TRUE(SaveJson(ParseFixture("{\"a\":[true,false]}"), dir / "a.json"));
   EXPECT_EQ(ReadFile(dir / "a.json"), "{\n    \"a\": [\n        true,\n        false\n    ]\n}");
-  EXPECT_EQ(JsonToString(Parse("{ \"a\" : [ true , false ] }")), "{\"a\":[true,false]}");
+  EXPECT_EQ(JsonToString(ParseFixture("{ \"a\" : [ true , false ] }")), "{\"a\":[true,false]}");
 }
 
 TEST(SaveJson, RoundTripsUtf8AndNumbers) {
   TempDir dir;
   const std::string text = "{\"\xC3\xA9\":\"\xE2\x82\xAC\",\"d\":0.5,\"i\":-3,\"u\":4294967296}";
-  ASSERT_TRUE(SaveJson(Parse(text), dir / "f.json"));
+  ASSERT_TRUE(SaveJson(ParseFixture(text), dir / "f.json"));
   rapidjson::Document loaded;
   LoadJson(dir / "f.json", loaded);
   EXPECT_EQ(JsonToString(loaded), text);
@@ -109,23 +104,23 @@ TEST(SaveJson, RoundTripsUtf8AndNumbers) {
 TEST(SaveJson, ReplacesAnExistingFileAndLeavesNoTemporary) {
   TempDir dir;
   WriteFile(dir / "f.json", "old content that is longer than the new one");
-  ASSERT_TRUE(SaveJson(Parse("{\"a\":1}"), dir / "f.json"));
+  ASSERT_TRUE(SaveJson(ParseFixture("{\"a\":1}"), dir / "f.json"));
   EXPECT_EQ(ReadFile(dir / "f.json"), "{\n    \"a\": 1\n}");
   EXPECT_FALSE(FileExists(dir / "f.json.velmora-save"));
 }
 
 TEST(SaveJson, FailsForAMissingFolder) {
   TempDir dir;
-  EXPECT_FALSE(SaveJson(Parse("{}"), dir / "missing/f.json"));
+  EXPECT_FALSE(SaveJson(ParseFixture("{}"), dir / "missing/f.json"));
 }
 
 TEST(SaveJson, ReportsAFullDevice) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  EXPECT_FALSE(SaveJson(Parse("{\"a\":1}"), "/dev/full"));
+  EXPECT_FALSE(SaveJson(ParseFixture("{\"a\":1}"), "/dev/full"));
 }
 
 TEST(Getters, ReadTheFirstMemberOfTheirKindOrTheDefault) {
-  const rapidjson::Document o = Parse(
+  const rapidjson::Document o = ParseFixture(
       "{\"s\":\"text\",\"n\":3,\"f\":1.5,\"t\":true,\"st\":\"true\",\"one\":1,\"nul\":null,"
       "\"s\":\"second\",\"nul8\":\"a\\u0000b\"}");
   EXPECT_EQ(GetString(o, "s", "d"), "text");
@@ -142,6 +137,6 @@ TEST(Getters, ReadTheFirstMemberOfTheirKindOrTheDefault) {
 }
 
 TEST(IsNonEmptyObject, OnlyAnObjectWithMembers) {
-  EXPECT_TRUE(IsNonEmptyObject(Parse("{\"a\":1}")));
-  for (const char* text : {"{}", "[1]", "null", "1"}) EXPECT_FALSE(IsNonEmptyObject(Parse(text))) << text;
+  EXPECT_TRUE(IsNonEmptyObject(ParseFixture("{\"a\":1}")));
+  for (const char* text : {"{}", "[1]", "null", "1"}) EXPECT_FALSE(IsNonEmptyObject(ParseFixture(text))) << text;
 }

@@ -56,7 +56,7 @@ TEST(CheckVersion, RecordsWhetherTheRecommendedVersionIsThisOne) {
       {R"({"minimum_required_version":"0.1","x":1})", R"({"minimum_required":"0.1","x":1})"},
   };
   for (const auto& c : cases) {
-    rapidjson::Document definition = ParseOrFail(c.before);
+    rapidjson::Document definition = ParseFixture(c.before);
     EXPECT_EQ(MessageOf([&] { CheckVersion(definition); }), "") << c.before;
     EXPECT_EQ(JsonToString(definition), c.after) << c.before;
   }
@@ -82,7 +82,7 @@ TEST(CheckVersion, RejectsBadTextsAndNewerRequirements) {
       {R"({"minimum_required":"9","recommended":5})", "['recommended'] should be a string."},
   };
   for (const auto& c : cases) {
-    rapidjson::Document definition = ParseOrFail(c.definition);
+    rapidjson::Document definition = ParseFixture(c.definition);
     EXPECT_EQ(MessageOf([&] { CheckVersion(definition); }), c.message) << c.definition;
   }
 }

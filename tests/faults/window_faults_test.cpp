@@ -15,15 +15,10 @@
 #include "stdout_capture.h"
 #include "temp_dir.h"
 #include "window/main_frame.h"
+#include "json_fixture.h"
 #include "wx_test.h"
 
 namespace {
-
-rapidjson::Document Json(const std::string& text) {
-  rapidjson::Document document;
-  EXPECT_FALSE(ParseJsonText(text, document).IsError()) << "bad fixture: " << text;
-  return document;
-}
 
 // Lines of text that start with prefix.
 std::vector<std::string> LinesWith(const std::string& text, const std::string& prefix) {
@@ -43,7 +38,7 @@ class WindowFaults : public WxTest {
  protected:
   // A frame whose executable, and so its working directory, is in folder.
   MainFrame* MakeFrame(const std::string& definition, const std::string& config, const std::string& folder) {
-    return new MainFrame(Json(definition), Json(config), wxString::FromUTF8(folder + "/velmora"));
+    return new MainFrame(ParseFixture(definition), ParseFixture(config), wxString::FromUTF8(folder + "/velmora"));
   }
 
   // Presses the run button as a click does; returns when the run is reported.
@@ -145,12 +140,12 @@ const ChildCase kChildren[] = {
 TEST_F(WindowFaults, EveryMisbehavingChildEndsItsRunWithItsReport) {
   for (const ChildCase& c : kChildren) {
     SCOPED_TRACE(c.what);
-    rapidjson::Document definition = Json(R"({"gui":[{"label":"Run","button":"Go","command":"","components":[]}]})");
+    rapidjson::Document definition = ParseFixture(R"({"gui":[{"label":"Run","button":"Go","command":"","components":[]}]})");
     rapidjson::Value& entry = definition["gui"][0];
     entry["command"].SetString(c.command, definition.GetAllocator());
     entry.AddMember("check_exit_code", c.check_exit_code, definition.GetAllocator());
     entry.AddMember("show_last_line", c.show_last_line, definition.GetAllocator());
-    auto* frame = new MainFrame(definition, Json("{}"), wxString::FromUTF8(m_dir / "velmora"));
+    auto* frame = new MainFrame(definition, ParseFixture("{}"), wxString::FromUTF8(m_dir / "velmora"));
 
     bool events_during_run = false;
     wxTheApp->CallAfter([&events_during_run, frame] { events_during_run = frame->IsRunning(); });

@@ -7,13 +7,6 @@
 
 #include "definition/json_file.h"
 
-rapidjson::Document ParseJson(const std::string& text) {
-  rapidjson::Document document;
-  const rapidjson::ParseResult result = ParseJsonText(text, document);
-  EXPECT_TRUE(result) << "bad fixture: " << text;
-  return document;
-}
-
 std::vector<std::string> LinesWith(const std::string& text, const std::string& prefix) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
@@ -24,8 +17,8 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& p
 }
 
 MainFrame* FrameTest::MakeFrame(const std::string& definition, const std::string& config) {
-  const rapidjson::Document definition_json = ParseJson(definition);
-  const rapidjson::Document config_json = ParseJson(config);
+  const rapidjson::Document definition_json = ParseFixture(definition);
+  const rapidjson::Document config_json = ParseFixture(config);
   return new MainFrame(definition_json, config_json, wxString::FromUTF8(ExePath()));
 }
 

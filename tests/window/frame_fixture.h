@@ -11,10 +11,10 @@
 #include "temp_dir.h"
 #include "window/main_frame.h"
 #include "wx_test.h"
+#include "json_fixture.h"
 
 class wxMenu;
 
-rapidjson::Document ParseJson(const std::string& text);
 
 // What action writes to standard output. The capture ends before the test
 // checks anything, so that its own failure messages are seen.

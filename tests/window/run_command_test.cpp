@@ -63,8 +63,8 @@ std::string Entry(const std::string& command, const std::string& extra = "") {
 using RunCommandTest = FrameTest;
 
 TEST(ComposeCommand, FillsEachPlaceholderAndQuotesOnlyWhereAsked) {
-  const rapidjson::Document quoted = ParseJson(R"({"label":"q","add_quotes":true})");
-  const rapidjson::Document plain = ParseJson(R"({"label":"p"})");
+  const rapidjson::Document quoted = ParseFixture(R"({"label":"q","add_quotes":true})");
+  const rapidjson::Document plain = ParseFixture(R"({"label":"p"})");
   std::vector<std::unique_ptr<Component>> components;
   components.push_back(std::make_unique<FixedText>(quoted, "D:\\data\\in file.txt"));
   components.push_back(std::make_unique<Component>(plain));  // what a disabled component is
@@ -84,7 +84,7 @@ TEST(ComposeCommand, FillsEachPlaceholderAndQuotesOnlyWhereAsked) {
       {R"({"command_splitted":["in ",""],"command_ids":[-2]})", "in D:\\my tools"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ComposeCommandLine(ParseJson(c.entry), components, "D:\\my tools"), c.command) << c.entry;
+    EXPECT_EQ(ComposeCommandLine(ParseFixture(c.entry), components, "D:\\my tools"), c.command) << c.entry;
   }
 }
 
@@ -92,11 +92,11 @@ TEST_F(RunCommandTest, AQuotedValueReachesTheCommandAsOneWordWithNothingExpanded
   ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
   const std::string hostile = "a b'c\"$HOME`id`$(id)\\";
   EXPECT_EQ(platform::QuoteForShell("").size(), 2u) << "an empty value still gives a word";
-  const rapidjson::Document quoted = ParseJson(R"({"label":"q","add_quotes":true})");
+  const rapidjson::Document quoted = ParseFixture(R"({"label":"q","add_quotes":true})");
   std::vector<std::unique_ptr<Component>> components;
   components.push_back(std::make_unique<FixedText>(quoted, wxString::FromUTF8(hostile)));
   const wxString command =
-      ComposeCommandLine(ParseJson(R"({"command_splitted":["printf '%s|' "],"command_ids":[0]})"), components, "");
+      ComposeCommandLine(ParseFixture(R"({"command_splitted":["printf '%s|' "],"command_ids":[0]})"), components, "");
   EXPECT_EQ(RunProcess(command, true, 0, false), hostile + "|");
 }
 
@@ -205,7 +205,7 @@ TEST_F(RunCommandTest, ValuesAndTheWorkingDirectoryReachTheCommand) {
   const std::vector<RecordedDialog> boxes = Dialogs().Take();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].message.utf8_string(), "-v|" + cwd + "|\n");
-  EXPECT_EQ(JsonToString(ParseJson(ReadFile(m_dir / "gui_config.json"))), R"({"v":true,"_mode":0})");
+  EXPECT_EQ(JsonToString(ParseFixture(ReadFile(m_dir / "gui_config.json"))), R"({"v":true,"_mode":0})");
 }
 
 TEST_F(RunCommandTest, AQuotedPickedValueCannotRunCodeInTheShell) {

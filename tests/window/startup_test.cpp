@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Window, StartupChoice, ::testing::ValuesIn(kStartupCase
 using Startup = FrameTest;
 
 TEST_F(Startup, TheDefaultEntryIsReadyToRunWithoutTheChecks) {
-  rapidjson::Document document = ParseJson(DEFAULT_DEFINITION);
+  rapidjson::Document document = ParseFixture(DEFAULT_DEFINITION);
   EXPECT_EQ(JsonToString(document), DEFAULT_DEFINITION) << "not compact";
   const rapidjson::Value& entry = document["gui"][0];
   EXPECT_EQ(JsonToString(entry["command_splitted"]), R"(["dir"])");
