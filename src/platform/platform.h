@@ -32,9 +32,10 @@ wxString ExecutablePath();
 // Makes dir the process's working directory; false when that fails.
 bool SetWorkingDirectory(const wxString& dir);
 
-// Starts command through the platform's command interpreter ("cmd.exe /c "
-// and the command on Windows, /bin/sh -c with the command as one argument
-// elsewhere), asynchronously, with the process object's redirection.
+// Starts command through the platform's command interpreter (on Windows
+// cmd.exe /s /c "<command>", so that cmd.exe runs exactly the command; /bin/sh
+// -c with the command as one argument elsewhere), asynchronously, with the
+// process object's redirection.
 // Returns the child's pid, or 0 when it could not be started.
 long StartShellCommand(const wxString& command, wxProcess* process);
 
