@@ -40,8 +40,10 @@ bool SetWorkingDirectory(const wxString& dir);
 long StartShellCommand(const wxString& command, wxProcess* process);
 
 // Wraps a value so that the command interpreter passes it on as one word.
-// Windows: between double quotes, as the definition format promises. POSIX:
-// in single quotes, so that the shell expands nothing inside it.
+// Windows: between double quotes, as the definition format promises, with
+// inner quotes and the backslashes before a quote doubled, so that the
+// program's runtime reads the value back as typed. POSIX: in single quotes,
+// so that the shell expands nothing inside it.
 wxString QuoteForShell(const wxString& value);
 
 // Text in the user's locale (the character-type category, set at start-up

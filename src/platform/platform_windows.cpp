@@ -53,10 +53,28 @@ long StartShellCommand(const wxString& command, wxProcess* process) {
 wxString QuoteForShell(const wxString& value) {
   // A quote inside the value would end the quoted word and let "&" or "|"
   // after it start commands of their own: doubled, cmd.exe stays inside the
-  // quotes and the program's runtime reads it back as one quote.
-  wxString quoted = value;
-  quoted.Replace("\"", "\"\"");
-  return "\"" + quoted + "\"";
+  // quotes and the program's runtime reads it back as one quote. That runtime
+  // also takes backslashes right before a quote as escapes (C:\ would quote
+  // the closing quote away): doubled there, they come back as typed.
+  wxString quoted = "\"";
+  size_t backslashes = 0;
+  for (const wxUniChar c : value) {
+    if (c == '\\') {
+      ++backslashes;
+      quoted += c;
+      continue;
+    }
+    if (c == '"') {
+      quoted.append(backslashes, '\\');
+      quoted += "\"\"";
+    } else {
+      quoted += c;
+    }
+    backslashes = 0;
+  }
+  quoted.append(backslashes, '\\');
+  quoted += "\"";
+  return quoted;
 }
 
 bool IsReplaceableFile(const std::string& path) {

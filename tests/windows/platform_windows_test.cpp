@@ -191,8 +191,14 @@ TEST_F(WindowsShell, AQuotedValueReachesAProgramWithAQuotedPathAsTyped) {
       "plain",
       "hello world",
       "",
+      "D:\\data\\",
+      "two at the end\\\\",
+      "C:\\",
       "say \"hi\"",
+      "a\\\"b",
+      "a\\\\\"b c",
       "x\" & echo INJECTED & echo \"",
+      "\\\\server\\share\\",
   };
   for (const char* value : values) {
     const wxString command = "\"" + wxString(program) + "\" " + platform::QuoteForShell(value) + " " +
