@@ -3,7 +3,8 @@
 # test program of the suite (the window tests too), then end-to-end checks of
 # velmora.exe itself: ver, help, its own path, merge and split byte for byte
 # (also from a folder whose path is longer than 260 characters), and window
-# starts whose command runs through Wine's cmd.exe. Builds first with
+# starts whose command runs through Wine's cmd.exe, one of them passing quoted
+# values to a program that prints what it received. Builds first with
 # scripts/build-windows.sh unless VELMORA_SKIP_BUILD=1. Every Wine run has a
 # timeout; a failed check is reported on standard error and fails the script.
 set -euo pipefail
@@ -143,10 +144,10 @@ wait_for() {  # <seconds> <command...>: true once the command succeeds
     sleep 0.2
   done
 }
-press() {  # <window> <keys>
+press() {  # <window> <keys...>
   xdotool windowfocus "$1" 2>/dev/null || true
   sleep 0.3
-  xdotool key "$2"
+  xdotool key "${@:2}"
 }
 log_has() { grep -qF -- "$2" "$1"; }
 has_window() { [ -n "$(visible_window "$@")" ]; }
@@ -154,16 +155,21 @@ no_window() { [ -z "$(visible_window "$@")" ]; }
 has_ended() {  # an ended child stays a zombie until it is waited for
   [ ! -e "/proc/$1/status" ] || grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
 }
+window_output() {  # <name>: the console output of a window run, for a failure report
+  log "window $1 console output:"
+  cat "$work/window-$1/out" "$work/window-$1/err" >&2
+}
 
-# window_case <name> <exit_success> <show_last_line> <box title> <console line expected>
-window_case() {
-  local name=$1 exit_success=$2 show_last=$3 box=$4 expected=$5
+# window_run <name> <run keys> <box title> <console lines expected...>: starts
+# $work/window-<name>/app/velmora.exe (its definition beside it) from another
+# folder, presses the run button with the keys given, expects the box and the
+# console lines, then closes the box and the window; the program must then
+# end by itself. Its console output stays in $work/window-<name>/out.
+window_run() {
+  local name=$1 run_keys=$2 box=$3
+  shift 3
   local dir=$work/window-$name failures_before=$failures
-  mkdir -p "$dir/app" "$dir/cwd"
-  cp "$exe" "$dir/app/velmora.exe"
-  printf '{"gui":[{"label":"Wine check","button":"Run","command":"echo velmora-cmd-ok & exit 3",'`
-         `'"check_exit_code":true,"exit_success":%s,"show_last_line":%s,"components":[]}]}' \
-    "$exit_success" "$show_last" >"$dir/app/gui_definition.json"
+  mkdir -p "$dir/cwd"
   # Started without a timeout wrapper, so that $! is the Windows process
   # itself (its windows carry that pid); a watchdog stands in for the timeout.
   cd "$dir/cwd"
@@ -175,15 +181,14 @@ window_case() {
   local frame=""
   if wait_for 30 log_has "$dir/out" "[UpdatePanel]" && wait_for 30 has_window "$pid"; then
     frame=$(visible_window $pid)
-    # The run button is the only control, so it has the focus.
-    press "$frame" space
-    if ! wait_for 10 log_has "$dir/out" "[RunCommand] Command:"; then press "$frame" space; fi
+    press "$frame" $run_keys
+    if ! wait_for 10 log_has "$dir/out" "[RunCommand] Command:"; then press "$frame" $run_keys; fi
   fi
   local box_window=""
   if wait_for 30 has_window "$pid" "^$box\$"; then
     box_window=$(visible_window "$pid" "^$box\$")
   fi
-  for line in "[RunCommand] Command: echo velmora-cmd-ok & exit 3" "velmora-cmd-ok " "$expected"; do
+  for line in "$@"; do
     wait_for 5 log_has "$dir/out" "$line" || fail "window $name: no console line [$line]"
   done
   [ -n "$box_window" ] || fail "window $name: no \"$box\" box"
@@ -202,13 +207,64 @@ window_case() {
   wait "$pid" 2>/dev/null || true
   kill "$watchdog" 2>/dev/null || true
   wait "$watchdog" 2>/dev/null || true
-  if [ "$failures" -gt "$failures_before" ]; then
-    log "window $name console output:"
-    cat "$dir/out" "$dir/err" >&2
-  fi
+  if [ "$failures" -gt "$failures_before" ]; then window_output "$name"; fi
+}
+
+# window_case <name> <exit_success> <show_last_line> <box title> <console line expected>
+window_case() {
+  local name=$1 exit_success=$2 show_last=$3 box=$4 expected=$5
+  local dir=$work/window-$name
+  mkdir -p "$dir/app"
+  cp "$exe" "$dir/app/velmora.exe"
+  printf '{"gui":[{"label":"Wine check","button":"Run","command":"echo velmora-cmd-ok & exit 3",'`
+         `'"check_exit_code":true,"exit_success":%s,"show_last_line":%s,"components":[]}]}' \
+    "$exit_success" "$show_last" >"$dir/app/gui_definition.json"
+  # The run button is the only control, so it has the focus.
+  window_run "$name" space "$box" \
+    "[RunCommand] Command: echo velmora-cmd-ok & exit 3" "velmora-cmd-ok " "$expected"
 }
 window_case success 3 true Success "[UpdatePanel] Lable: Wine check"
 window_case exit-code 0 false Error "[RunCommand] Error: Invalid exit code (3)"
+
+# --- Quoted values from a real window ----------------------------------------
+# The command begins with a quoted program path (a folder with a space beside
+# the executable) and passes quoted values that cmd.exe or the program's
+# runtime could misread: each must arrive as typed, one argument each, and
+# "& echo INJECTED &" inside a value must stay text.
+quoting_case() {
+  local name=quoting dir=$work/window-quoting
+  local printer=$build/tests/windows/print_arguments.exe
+  if [ ! -f "$printer" ]; then fail "window $name: no $printer"; return; fi
+  mkdir -p "$dir/app/arg printer"
+  cp "$exe" "$dir/app/velmora.exe"
+  cp "$printer" "$dir/app/arg printer/print arguments.exe"
+  local values=(plain 'hello world' '' 'D:\data\' 'two at the end\\' 'C:\' 'say "hi"' 'a\"b'
+                'x" & echo INJECTED & echo "')
+  local components="" command='\"arg printer\\print arguments.exe\"' expected="" i=0 value
+  for value in "${values[@]}"; do
+    i=$((i + 1))
+    local json=${value//\\/\\\\}
+    json=${json//\"/\\\"}
+    components+="${components:+,}{\"type\":\"text\",\"label\":\"v$i\",\"id\":\"v$i\",\"default\":\"$json\",\"add_quotes\":true}"
+    command+=" %v$i%"
+    expected+="$i:[$value]"$'\n'
+  done
+  expected+="$((i + 1)):[last]"$'\n'
+  printf '{"gui":[{"label":"Quoting","button":"&Run","command":"%s last","check_exit_code":true,"components":[%s]}]}' \
+    "$command" "$components" >"$dir/app/gui_definition.json"
+  # The text fields take the focus; the button's mnemonic presses it from anywhere.
+  local before=$failures
+  window_run "$name" alt+r Success '[RunCommand] Command: "arg printer\print arguments.exe" "plain"'
+  local after_run=$failures received
+  received=$(tr -d '\r' <"$dir/out" | grep -E '^[0-9]+:\[' || true)
+  if [ "$received"$'\n' != "$expected" ]; then
+    fail "window $name: the program received [$received], expected [$expected]"
+  fi
+  if tr -d '\r' <"$dir/out" | grep -qx 'INJECTED *'; then fail "window $name: a value ran a command of its own"; fi
+  # (window_run has shown the output already when it failed)
+  if [ "$failures" -gt "$after_run" ] && [ "$after_run" -eq "$before" ]; then window_output "$name"; fi
+}
+quoting_case
 
 log "end-to-end checks of velmora.exe took $((SECONDS - e2e_start)) s"
 log "Windows tests took $((SECONDS - start)) s, with the build $((SECONDS - build_start)) s"

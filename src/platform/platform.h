@@ -32,15 +32,18 @@ wxString ExecutablePath();
 // Makes dir the process's working directory; false when that fails.
 bool SetWorkingDirectory(const wxString& dir);
 
-// Starts command through the platform's command interpreter ("cmd.exe /c "
-// and the command on Windows, /bin/sh -c with the command as one argument
-// elsewhere), asynchronously, with the process object's redirection.
+// Starts command through the platform's command interpreter (on Windows
+// cmd.exe /s /c "<command>", so that cmd.exe runs exactly the command; /bin/sh
+// -c with the command as one argument elsewhere), asynchronously, with the
+// process object's redirection.
 // Returns the child's pid, or 0 when it could not be started.
 long StartShellCommand(const wxString& command, wxProcess* process);
 
 // Wraps a value so that the command interpreter passes it on as one word.
-// Windows: between double quotes, as the definition format promises. POSIX:
-// in single quotes, so that the shell expands nothing inside it.
+// Windows: between double quotes, as the definition format promises, with
+// inner quotes and the backslashes before a quote doubled, so that the
+// program's runtime reads the value back as typed. POSIX: in single quotes,
+// so that the shell expands nothing inside it.
 wxString QuoteForShell(const wxString& value);
 
 // Text in the user's locale (the character-type category, set at start-up

@@ -42,16 +42,39 @@ bool SetWorkingDirectory(const wxString& dir) {
 }
 
 long StartShellCommand(const wxString& command, wxProcess* process) {
-  return wxExecute("cmd.exe /c " + command, wxEXEC_ASYNC, process);
+  // Without /s, cmd.exe drops the first and the last quote of a command that
+  // begins with one and holds more (a quoted program path and a quoted
+  // value), which breaks the path and can end a value's quoting early. With
+  // /s it drops only the pair around the whole command: it runs the command
+  // exactly. wxExecute hands the line to CreateProcess as it stands.
+  return wxExecute("cmd.exe /s /c \"" + command + "\"", wxEXEC_ASYNC, process);
 }
 
 wxString QuoteForShell(const wxString& value) {
   // A quote inside the value would end the quoted word and let "&" or "|"
   // after it start commands of their own: doubled, cmd.exe stays inside the
-  // quotes and the program's runtime reads it back as one quote.
-  wxString quoted = value;
-  quoted.Replace("\"", "\"\"");
-  return "\"" + quoted + "\"";
+  // quotes and the program's runtime reads it back as one quote. That runtime
+  // also takes backslashes right before a quote as escapes (C:\ would quote
+  // the closing quote away): doubled there, they come back as typed.
+  wxString quoted = "\"";
+  size_t backslashes = 0;
+  for (const wxUniChar c : value) {
+    if (c == '\\') {
+      ++backslashes;
+      quoted += c;
+      continue;
+    }
+    if (c == '"') {
+      quoted.append(backslashes, '\\');
+      quoted += "\"\"";
+    } else {
+      quoted += c;
+    }
+    backslashes = 0;
+  }
+  quoted.append(backslashes, '\\');
+  quoted += "\"";
+  return quoted;
 }
 
 bool IsReplaceableFile(const std::string& path) {

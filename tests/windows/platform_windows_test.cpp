@@ -1,6 +1,7 @@
 // The Windows platform layer on the real system: the executable's own path,
 // the working directory, what may be replaced and how,
 // and commands through cmd.exe with quoted values.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -121,6 +122,37 @@ std::string ReadAll(wxInputStream* stream) {
   return bytes;
 }
 
+struct ShellRun {
+  bool started = false;
+  bool ended = false;
+  int status = -1;
+  std::string out;
+};
+
+ShellRun RunThroughShell(const wxString& command) {
+  ShellRun run;
+  auto process = std::make_unique<ShellProcess>();
+  run.started = platform::StartShellCommand(command, process.get()) != 0;
+  if (!run.started) return run;
+  run.ended = WaitFor([&] {
+    run.out += ReadAll(process->GetInputStream());
+    return process->m_ended;
+  }, std::chrono::seconds(60));
+  // A child still running would report its end to a deleted object.
+  if (!run.ended) {
+    process.release();
+    return run;
+  }
+  run.out += ReadAll(process->GetInputStream());
+  run.status = process->m_status;
+  return run;
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
 class WindowsShell : public WxTest {};
 
 TEST_F(WindowsShell, CommandsRunThroughCmdAndAQuotedValueStaysOneWord) {
@@ -137,16 +169,46 @@ TEST_F(WindowsShell, CommandsRunThroughCmdAndAQuotedValueStaysOneWord) {
       {"exit 0", 0, ""},
   };
   for (const auto& c : cases) {
-    auto process = std::make_unique<ShellProcess>();
-    ASSERT_NE(platform::StartShellCommand(c.command, process.get()), 0) << c.command;
-    std::string out;
-    ASSERT_TRUE(WaitFor([&] {
-      out += ReadAll(process->GetInputStream());
-      return process->m_ended;
-    }, std::chrono::seconds(60))) << c.command;
-    out += ReadAll(process->GetInputStream());
-    EXPECT_EQ(process->m_status, c.exit_code) << c.command;
-    EXPECT_EQ(out, c.out) << c.command;
+    const ShellRun run = RunThroughShell(c.command);
+    ASSERT_TRUE(run.started) << c.command;
+    ASSERT_TRUE(run.ended) << c.command;
+    EXPECT_EQ(run.status, c.exit_code) << c.command;
+    EXPECT_EQ(run.out, c.out) << c.command;
+  }
+}
+
+// What a program started by a command that begins with its quoted path gets
+// for a quoted value, as its runtime splits the line: the value as typed,
+// and the words after it untouched.
+TEST_F(WindowsShell, AQuotedValueReachesAProgramWithAQuotedPathAsTyped) {
+  TempDir temp;
+  const std::string folder = Native(temp / "arg printer");
+  fs::create_directory(folder);
+  const std::string program = folder + "\\print arguments.exe";
+  fs::copy_file(VELMORA_PRINT_ARGUMENTS_PATH, program);
+
+  const char* const values[] = {
+      "plain",
+      "hello world",
+      "",
+      "D:\\data\\",
+      "two at the end\\\\",
+      "C:\\",
+      "say \"hi\"",
+      "a\\\"b",
+      "a\\\\\"b c",
+      "x\" & echo INJECTED & echo \"",
+      "\\\\server\\share\\",
+  };
+  for (const char* value : values) {
+    const wxString command = "\"" + wxString(program) + "\" " + platform::QuoteForShell(value) + " " +
+                             platform::QuoteForShell("next word") + " last";
+    const ShellRun run = RunThroughShell(command);
+    ASSERT_TRUE(run.started) << command;
+    ASSERT_TRUE(run.ended) << command;
+    EXPECT_EQ(run.status, 0) << command;
+    EXPECT_EQ(WithoutCarriageReturns(run.out), "1:[" + std::string(value) + "]\n2:[next word]\n3:[last]\n")
+        << command;
   }
 }
 
