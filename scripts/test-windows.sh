@@ -130,6 +130,30 @@ if [ "$rc" != 0 ] || ! cmp -s "$long/merged.exe.new" "$work/app/velmora.exe"; th
   fail "long path (${#long} characters): exit code $rc, stdout [$(cat "$work/out")], stderr [$(cat "$work/err")]"
 fi
 
+# --- Files: no path leads to writing over the executable. ---------------------
+files=$work/files
+mkdir -p "$files/app"
+cp "$work/app/merged.exe" "$files/app/merged.exe"
+ln -s app "$files/here"
+ln "$files/app/merged.exe" "$files/app/hard.exe"
+expect_refusal() {  # <what>: the last run refused to write over the running executable
+  if [ "$rc" != 1 ] || [ "$(cat "$work/err")" != $'Error: Can NOT overwrite the executable itself.\r' ]; then
+    fail "$1: exit code $rc, stderr [$(cat -A "$work/err")]"
+  fi
+  cmp -s "$files/app/merged.exe" "$work/app/merged.exe" || fail "$1: the executable was changed"
+  cmp -s "$files/app/hard.exe" "$work/app/merged.exe" || fail "$1: its hard link was changed"
+  [ ! -e "$files/app/merged.exe.new" ] || fail "$1: an executable was written"
+  rm -f "$files/app/merged.exe.new"
+}
+run_wine "$files" app/merged.exe split -f -j "$(windows_path "$files/here/merged.exe")"
+expect_refusal "split -j through a linked folder"
+run_wine "$files/app" ./merged.exe split -f -j hard.exe
+expect_refusal "split -j onto a hard link"
+run_wine "$files/app" ./merged.exe split -f -j out.json -e MERGED.EXE
+expect_refusal "split -e in other letter case"
+run_wine "$files/app" ./merged.exe merge -f -j ../../app/definition.json -e "$(windows_path "$files/here/hard.exe")"
+expect_refusal "merge -e onto a hard link through a linked folder"
+
 # Window start: the definition beside the executable, started from another
 # folder; the run button's command goes through cmd.exe.
 visible_window() {  # <pid> [<name pattern>]: id of a visible window of that process

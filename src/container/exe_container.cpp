@@ -11,6 +11,7 @@
 #include "container/container_file.h"
 #include "container/definition_block.h"
 #include "definition/json_file.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ bool ExeContainer::Write(const wxString& out_path) {
   if (!OpenForReading(source, m_exe_path)) return Fail(WithPath("Failed to open a file.", m_exe_path));
   // Opening the output truncates it: were it the source (by any name or
   // link), the executable would be gone before a byte was copied.
-  if (wxFileName(m_exe_path).SameAs(wxFileName(out_path))) return Fail("Can NOT overwrite the executable itself.");
+  if (platform::IsSameFile(m_exe_path, out_path)) return Fail("Can NOT overwrite the executable itself.");
 
   wxFile output;
   // The output is an executable: where permissions say so, it may be run.

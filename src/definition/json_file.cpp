@@ -105,6 +105,9 @@ void LoadJson(const std::string& path, rapidjson::Document& document) {
 }
 
 bool SaveJson(const rapidjson::Value& value, const std::string& path) {
+  // Under any name (a link, a linked folder, a hard link) the running
+  // executable is neither replaced nor truncated by a JSON text.
+  if (platform::IsRunningExecutable(path)) return false;
   // A device, a pipe or a link is written where it is; only a plain file is replaced.
   if (!platform::IsReplaceableFile(path)) return WriteInPlace(value, path);
   const std::string temporary = path + ".velmora-save";

@@ -22,7 +22,8 @@ void LoadJson(const std::string& path, rapidjson::Document& document);
 // Writes value, indented by four spaces, without a final line feed. A
 // regular file is replaced only once the new text is completely written, so
 // a failed save leaves the previous file as it was. False when the file
-// cannot be written.
+// cannot be written, and without writing anything when it is the running
+// executable.
 bool SaveJson(const rapidjson::Value& value, const std::string& path);
 
 // Compact text of value: no whitespace outside strings.

@@ -61,6 +61,16 @@ inline void PrintErr(const wxString& text) { WriteConsole(stderr, text); }
 // device or a pipe): such a file may be replaced by a renamed copy.
 bool IsReplaceableFile(const std::string& path);
 
+// True when a and b lead to one and the same existing file, told by what the
+// file is (device and inode; volume and file index on Windows), not by the
+// text of the paths: links, linked folders, ".." and hard links all count.
+// A path where nothing exists names no file.
+bool IsSameFile(const wxString& a, const wxString& b);
+
+// The same test of a narrow path (as ToLocalBytes makes it) against the
+// running executable's own file.
+bool IsRunningExecutable(const std::string& path);
+
 // Replaces target by source in one step (the target may exist), keeping the
 // target's permissions. Narrow paths, as ToLocalBytes makes them. False when the file system refuses.
 bool ReplaceFile(const std::string& source, const std::string& target);

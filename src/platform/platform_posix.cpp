@@ -12,6 +12,30 @@
 
 namespace platform {
 
+namespace {
+
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+};
+
+// Follows links: the identity is that of the file a path finally leads to.
+bool IdentityOf(const char* path, FileIdentity& identity) {
+  struct stat status;
+  if (!path || !*path || stat(path, &status) != 0) return false;
+  identity = {status.st_dev, status.st_ino};
+  return true;
+}
+
+bool SameIdentity(const char* a, const char* b) {
+  FileIdentity first;
+  FileIdentity second;
+  return IdentityOf(a, first) && IdentityOf(b, second) && first.device == second.device &&
+         first.inode == second.inode;
+}
+
+}  // namespace
+
 const char* PlatformWord() { return "linux"; }
 
 wxString ExecutablePath() {
@@ -54,6 +78,16 @@ bool IsReplaceableFile(const std::string& path) {
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return errno == ENOENT;
   return S_ISREG(status.st_mode);
+}
+
+bool IsSameFile(const wxString& a, const wxString& b) {
+  // The conversion wxFile opens paths with.
+  return SameIdentity(a.fn_str(), b.fn_str());
+}
+
+bool IsRunningExecutable(const std::string& path) {
+  // The kernel's own link to the image, whatever path started it.
+  return SameIdentity(path.c_str(), "/proc/self/exe");
 }
 
 bool ReplaceFile(const std::string& source, const std::string& target) {

@@ -19,6 +19,34 @@ std::wstring WidePath(const std::string& path) {
   return wxString(path.c_str(), wxConvLibc).ToStdWstring();
 }
 
+struct FileIdentity {
+  DWORD volume;
+  DWORD index_high;
+  DWORD index_low;
+};
+
+// Opened for no access and with every sharing, so that any file or folder,
+// the running executable too, can be asked what it is.
+bool IdentityOf(const wchar_t* path, FileIdentity& identity) {
+  if (!path || !*path) return false;
+  const HANDLE handle = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(handle, &information) != 0;
+  CloseHandle(handle);
+  if (!known) return false;
+  identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+  return true;
+}
+
+bool SameIdentity(const wchar_t* a, const wchar_t* b) {
+  FileIdentity first;
+  FileIdentity second;
+  return IdentityOf(a, first) && IdentityOf(b, second) && first.volume == second.volume &&
+         first.index_high == second.index_high && first.index_low == second.index_low;
+}
+
 }  // namespace
 
 const char* PlatformWord() { return "win"; }
@@ -74,6 +102,12 @@ bool IsReplaceableFile(const std::string& path) {
   const bool on_disk = GetFileType(handle) == FILE_TYPE_DISK;
   CloseHandle(handle);
   return on_disk;
+}
+
+bool IsSameFile(const wxString& a, const wxString& b) { return SameIdentity(a.wc_str(), b.wc_str()); }
+
+bool IsRunningExecutable(const std::string& path) {
+  return SameIdentity(WidePath(path).c_str(), ExecutablePath().wc_str());
 }
 
 bool ReplaceFile(const std::string& source, const std::string& target) {

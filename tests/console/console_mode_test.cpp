@@ -1,5 +1,6 @@
 // Console mode end to end: each case runs a copy of the built executable in a
 // fresh folder, so the outputs it writes beside itself stay inside that folder.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -87,6 +88,14 @@ class ConsoleMode : public ::testing::Test {
     return Path(name);
   }
 
+  // The names in the test folder, sorted.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   TempDir m_temp;
   std::string m_dir;
   std::string m_exe;
@@ -138,6 +147,38 @@ TEST_F(ConsoleMode, ALinkToTheExecutableIsNeverWritten) {
     EXPECT_EQ(result.exit_code, 1) << link;
     EXPECT_NE(result.err, "") << link;
     EXPECT_EQ(ReadFile(m_exe), m_plain) << link;
+  }
+}
+
+TEST_F(ConsoleMode, NoPathThatLeadsToTheExecutableIsWritten) {
+  // The running copy carries a definition, so that split would write.
+  const std::string merged = Merged(kDefinition, "merged");
+  const std::string bytes = ReadFile(merged);
+  WriteFile(Path("def.json"), kDefinition);
+  fs::create_directory_symlink(m_dir, Path("here"));
+  fs::create_symlink(merged, Path("soft"));
+  fs::create_hard_link(merged, Path("hard"));
+  fs::create_directory(Path("sub"));
+  const std::vector<std::string> before = Listing();
+  const std::vector<std::string> cases[] = {
+      {"split", "-f", "-j", "here/merged"},
+      {"split", "-f", "-j", "hard"},
+      {"split", "-f", "-j", "soft"},
+      {"split", "-f", "-j", "out.json", "-e", "here/merged"},
+      {"split", "-f", "-j", "out.json", "-e", "hard"},
+      {"merge", "-f", "-j", "def.json", "-e", "here/sub/../merged"},
+      {"merge", "-f", "-j", "def.json", "-e", "soft"},
+      {"ver", "-e", "hard"},
+  };
+  for (const auto& args : cases) {
+    const std::string label = args[0] + " " + args[args.size() - 2] + " " + args.back();
+    const ChildResult result = Run(merged, args);
+    EXPECT_EQ(result.exit_code, 1) << label;
+    EXPECT_EQ(result.out, kUsage) << label;
+    EXPECT_EQ(result.err, "Error: Can NOT overwrite the executable itself.\n") << label;
+    EXPECT_EQ(ReadFile(merged), bytes) << label;
+    EXPECT_TRUE(fs::equivalent(Path("hard"), merged)) << label;
+    EXPECT_EQ(Listing(), before) << label << ": something was written";
   }
 }
 

@@ -197,7 +197,8 @@ TEST(ExeContainerWrite, OutputThatIsTheSourceIsRefused) {
   WriteFile(dir / "exe", bytes);
   fs::create_symlink(dir / "exe", dir / "soft");
   fs::create_hard_link(dir / "exe", dir / "hard");
-  for (const std::string& out : {dir / "exe", dir / "soft", dir / "hard", dir.Path() + "/./exe"}) {
+  fs::create_directory_symlink(dir.Path(), dir / "here");
+  for (const std::string& out : {dir / "exe", dir / "soft", dir / "hard", dir.Path() + "/./exe", dir / "here/exe"}) {
     EXPECT_EQ(ReadAndWrite(dir / "exe", out, "{\"b\":2}"), "Can NOT overwrite the executable itself.") << out;
     EXPECT_EQ(ReadFile(dir / "exe"), bytes) << out;
   }

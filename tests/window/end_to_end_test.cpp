@@ -49,27 +49,33 @@ std::string FindWindow(const std::string& pattern, std::chrono::seconds limit) {
       limit);
 }
 
-TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
-  if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
-  TempDir app;
-  TempDir elsewhere;
-  const std::string exe = app / "velmora";
-  std::filesystem::copy_file(VELMORA_EXE_PATH, exe);
-  const std::string title = "Velmora end to end " + std::filesystem::path(app.Path()).filename().string();
-  WriteFile(app / "gui_definition.json",
-            R"({"gui":[{"label":"End to end","window_name":")" + title +
-                R"(","button":"Start","command":"echo hello from the child; pwd","components":[]}]})");
+// The executable started without arguments, from another folder, with its window shown.
+struct Started {
+  std::future<ChildResult> run;
+  std::string window;  // "" when it never appeared
+  std::string pid;
+};
 
+Started Start(const std::string& exe, const std::string& cwd, const std::string& title) {
   ChildOptions options;
-  options.working_directory = elsewhere.Path();
+  options.working_directory = cwd;
   options.timeout_seconds = 60;  // only a hang gets this far
-  std::future<ChildResult> run = std::async(std::launch::async, [&] { return RunChild(exe, {}, options); });
+  Started started;
+  started.run = std::async(std::launch::async, [exe, options] { return RunChild(exe, {}, options); });
+  started.window = FindWindow(title, std::chrono::seconds(30));
+  if (!started.window.empty()) started.pid = Xdotool({"getwindowpid", started.window});
+  return started;
+}
 
-  const std::string window = FindWindow(title, std::chrono::seconds(30));
-  ASSERT_FALSE(window.empty()) << "the window never appeared";
+// Ends the program from outside; returns what it wrote and how it ended.
+ChildResult End(Started& started) {
+  if (!started.pid.empty()) kill(std::stoi(started.pid), SIGTERM);
+  return started.run.get();
+}
 
-  // The frame has no window manager around it: the run button sits at the
-  // bottom centre, inside the panel's border of 15 pixels.
+// The frame has no window manager around it: the run button sits at the
+// bottom centre, inside the panel's border of 15 pixels.
+void ClickRunButton(const std::string& window) {
   std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
   int width = 0;
   int height = 0;
@@ -78,16 +84,35 @@ TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
     if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
   }
   ASSERT_GT(width, 0);
-  const std::string pid_text = Xdotool({"getwindowpid", window});
   Xdotool({"mousemove", "--window", window, std::to_string(width / 2), std::to_string(height - 15 - 8), "click", "1"});
+}
+
+// A title no other window has.
+std::string TitleFor(const TempDir& app) {
+  return "Velmora end to end " + std::filesystem::path(app.Path()).filename().string();
+}
+
+TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
+  if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
+  TempDir app;
+  TempDir elsewhere;
+  const std::string exe = app / "velmora";
+  std::filesystem::copy_file(VELMORA_EXE_PATH, exe);
+  const std::string title = TitleFor(app);
+  WriteFile(app / "gui_definition.json",
+            R"({"gui":[{"label":"End to end","window_name":")" + title +
+                R"(","button":"Start","command":"echo hello from the child; pwd","components":[]}]})");
+
+  Started started = Start(exe, elsewhere.Path(), title);
+  ASSERT_FALSE(started.window.empty()) << "the window never appeared";
+  ClickRunButton(started.window);
   const bool saved =
       !WaitForText([&] { return FileExists(app / "gui_config.json") ? std::string("yes") : std::string(); },
                    std::chrono::seconds(20))
            .empty();
   // The success box opens once the run has ended and its output was read.
   EXPECT_FALSE(FindWindow("^Success$", std::chrono::seconds(20)).empty()) << "no success box";
-  if (!pid_text.empty()) kill(std::stoi(pid_text), SIGTERM);
-  const ChildResult result = run.get();
+  const ChildResult result = End(started);
 
   EXPECT_FALSE(result.timed_out);
   const std::string expected_start =
@@ -105,6 +130,46 @@ TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
             std::string::npos)
       << result.out;
   EXPECT_EQ(ReadFile(app / "gui_config.json"), "{\n    \"_mode\": 0\n}");
+}
+
+TEST(EndToEnd, SavedValuesNeverGoIntoTheExecutableThroughALink) {
+  if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
+  for (const bool hard : {false, true}) {
+    const std::string kind = hard ? "hard link" : "soft link";
+    TempDir app;
+    TempDir elsewhere;
+    const std::string exe = app / "velmora";
+    std::filesystem::copy_file(VELMORA_EXE_PATH, exe);
+    const std::string bytes = ReadFile(exe);
+    const std::string config = app / "gui_config.json";
+    if (hard) {
+      std::filesystem::create_hard_link(exe, config);
+    } else {
+      std::filesystem::create_symlink(exe, config);
+    }
+    const std::string title = TitleFor(app);
+    WriteFile(app / "gui_definition.json",
+              R"({"gui":[{"label":"Links","window_name":")" + title +
+                  R"(","command":"echo ran","components":[]}]})");
+
+    Started started = Start(exe, elsewhere.Path(), title);
+    EXPECT_FALSE(started.window.empty()) << kind << ": the window never appeared";
+    if (!started.window.empty()) ClickRunButton(started.window);
+    // The run goes on after the failed save and reports success.
+    const bool reported = !FindWindow("^Success$", std::chrono::seconds(20)).empty();
+    const ChildResult result = End(started);
+
+    EXPECT_TRUE(reported) << kind << ": no success box\n" << result.out;
+    EXPECT_NE(result.out.find("[SaveConfig] Error: Failed to write gui_config.json\n"
+                              "[RunCommand] Command: echo ran\n"
+                              "ran\n"),
+              std::string::npos)
+        << kind << "\n" << result.out;
+    EXPECT_EQ(ReadFile(exe), bytes) << kind;
+    EXPECT_EQ(std::filesystem::is_symlink(config), !hard) << kind;
+    EXPECT_TRUE(std::filesystem::equivalent(config, exe)) << kind << ": the link was replaced";
+    EXPECT_FALSE(FileExists(config + ".velmora-save")) << kind;
+  }
 }
 
 }  // namespace
