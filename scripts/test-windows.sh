@@ -130,7 +130,8 @@ if [ "$rc" != 0 ] || ! cmp -s "$long/merged.exe.new" "$work/app/velmora.exe"; th
   fail "long path (${#long} characters): exit code $rc, stdout [$(cat "$work/out")], stderr [$(cat "$work/err")]"
 fi
 
-# --- Files: no path leads to writing over the executable. ---------------------
+# --- Files: no path leads to writing over the executable, and nothing is
+# written where it may not be. ------------------------------------------------
 files=$work/files
 mkdir -p "$files/app"
 cp "$work/app/merged.exe" "$files/app/merged.exe"
@@ -153,6 +154,13 @@ run_wine "$files/app" ./merged.exe split -f -j out.json -e MERGED.EXE
 expect_refusal "split -e in other letter case"
 run_wine "$files/app" ./merged.exe merge -f -j ../../app/definition.json -e "$(windows_path "$files/here/hard.exe")"
 expect_refusal "merge -e onto a hard link through a linked folder"
+
+printf '{"old":1}' >"$files/read-only.json"
+chmod 444 "$files/read-only.json"
+run_wine "$files/app" ./merged.exe split -f -j ../read-only.json -e ../plain.exe
+expect_run "split -j onto a read-only file" 1 $'Extracting JSON data from the executable...\r\n' "Failed to save json file."
+[ "$(cat "$files/read-only.json")" = '{"old":1}' ] || fail "split -j onto a read-only file: it was replaced"
+[ -z "$(find "$files" -name '*.velmora-save')" ] || fail "split -j onto a read-only file: a temporary file stayed"
 
 # Window start: the definition beside the executable, started from another
 # folder; the run button's command goes through cmd.exe.

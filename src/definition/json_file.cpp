@@ -110,6 +110,9 @@ bool SaveJson(const rapidjson::Value& value, const std::string& path) {
   if (platform::IsRunningExecutable(path)) return false;
   // A device, a pipe or a link is written where it is; only a plain file is replaced.
   if (!platform::IsReplaceableFile(path)) return WriteInPlace(value, path);
+  // The renamed copy would take the place of a file that may not be written
+  // (read-only, or someone else's): fail as writing it in place would.
+  if (!platform::CanOpenForWriting(path)) return false;
   const std::string temporary = path + ".velmora-save";
   FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return WriteInPlace(value, path);  // e.g. a folder we may not create files in

@@ -21,9 +21,9 @@ void LoadJson(const std::string& path, rapidjson::Document& document);
 
 // Writes value, indented by four spaces, without a final line feed. A
 // regular file is replaced only once the new text is completely written, so
-// a failed save leaves the previous file as it was. False when the file
-// cannot be written, and without writing anything when it is the running
-// executable.
+// a failed save leaves the previous file as it was. False, with nothing
+// written, when the file cannot be opened for writing or is the running
+// executable; false too when the text did not reach the file.
 bool SaveJson(const rapidjson::Value& value, const std::string& path);
 
 // Compact text of value: no whitespace outside strings.

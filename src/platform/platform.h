@@ -61,6 +61,10 @@ inline void PrintErr(const wxString& text) { WriteConsole(stderr, text); }
 // device or a pipe): such a file may be replaced by a renamed copy.
 bool IsReplaceableFile(const std::string& path);
 
+// True when nothing exists at path, or the file there opens for writing. It
+// is opened without being truncated and closed again: nothing changes.
+bool CanOpenForWriting(const std::string& path);
+
 // True when a and b lead to one and the same existing file, told by what the
 // file is (device and inode; volume and file index on Windows), not by the
 // text of the paths: links, linked folders, ".." and hard links all count.

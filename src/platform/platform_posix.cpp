@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,15 @@ bool IsReplaceableFile(const std::string& path) {
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return errno == ENOENT;
   return S_ISREG(status.st_mode);
+}
+
+bool CanOpenForWriting(const std::string& path) {
+  if (path.empty()) return false;
+  // O_NONBLOCK: a pipe without a reader must not hold the save up.
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  close(fd);
+  return true;
 }
 
 bool IsSameFile(const wxString& a, const wxString& b) {

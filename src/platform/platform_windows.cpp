@@ -47,6 +47,8 @@ bool SameIdentity(const wchar_t* a, const wchar_t* b) {
          first.index_high == second.index_high && first.index_low == second.index_low;
 }
 
+bool NothingThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
 }  // namespace
 
 const char* PlatformWord() { return "win"; }
@@ -86,10 +88,7 @@ bool IsReplaceableFile(const std::string& path) {
   const std::wstring wide = WidePath(path);
   if (wide.empty()) return false;
   const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-  }
+  if (attributes == INVALID_FILE_ATTRIBUTES) return NothingThere(GetLastError());
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
     return false;
   }
@@ -102,6 +101,21 @@ bool IsReplaceableFile(const std::string& path) {
   const bool on_disk = GetFileType(handle) == FILE_TYPE_DISK;
   CloseHandle(handle);
   return on_disk;
+}
+
+bool CanOpenForWriting(const std::string& path) {
+  const std::wstring wide = WidePath(path);
+  if (wide.empty()) return false;
+  // Windows refuses to write a read-only file to anyone; Wine run by root
+  // would open it all the same, so the attribute is asked first.
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return NothingThere(GetLastError());
+  if (attributes & FILE_ATTRIBUTE_READONLY) return false;
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return NothingThere(GetLastError());
+  CloseHandle(handle);
+  return true;
 }
 
 bool IsSameFile(const wxString& a, const wxString& b) { return SameIdentity(a.wc_str(), b.wc_str()); }

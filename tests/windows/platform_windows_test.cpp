@@ -1,6 +1,7 @@
 // The Windows platform layer on the real system: the executable's own path,
 // the working directory, what may be replaced and how, which paths lead to
-// one file, and commands through cmd.exe with quoted values.
+// one file, what may be written, and commands through cmd.exe with quoted
+// values.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -135,6 +136,28 @@ TEST(WindowsPlatform, AFileIsKnownByWhatItIsNotByItsPath) {
   EXPECT_TRUE(platform::IsSameFile(exe, exe.Upper()));
   EXPECT_FALSE(platform::IsRunningExecutable(file));
   EXPECT_FALSE(platform::IsRunningExecutable(""));
+}
+
+TEST(WindowsPlatform, OpeningForWritingIsTriedWithoutChangingTheFile) {
+  TempDir temp;
+  WriteFile(temp / "writable.json", "kept");
+  WriteFile(temp / "read-only.json", "kept");
+  fs::permissions(temp / "read-only.json", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const struct {
+    std::string path;
+    bool writable;
+  } cases[] = {
+      {temp / "writable.json", true},
+      {temp / "read-only.json", false},
+      {temp / "missing.json", true},
+      {temp.Path(), false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::CanOpenForWriting(c.path), c.writable) << c.path;
+  EXPECT_EQ(ReadFile(temp / "writable.json"), "kept");
+  EXPECT_EQ(ReadFile(temp / "read-only.json"), "kept");
+  fs::permissions(temp / "read-only.json", fs::perms::owner_write, fs::perm_options::add);
 }
 
 class ShellProcess : public wxProcess {
