@@ -130,10 +130,10 @@ if [ "$rc" != 0 ] || ! cmp -s "$long/merged.exe.new" "$work/app/velmora.exe"; th
   fail "long path (${#long} characters): exit code $rc, stdout [$(cat "$work/out")], stderr [$(cat "$work/err")]"
 fi
 
-# --- Files: no path leads to writing over the executable, and nothing is
-# written where it may not be. ------------------------------------------------
+# --- Files: no path leads to writing over the executable, nothing is written
+# where it may not be, and a folder is no JSON file. --------------------------
 files=$work/files
-mkdir -p "$files/app"
+mkdir -p "$files/app" "$files/folder"
 cp "$work/app/merged.exe" "$files/app/merged.exe"
 ln -s app "$files/here"
 ln "$files/app/merged.exe" "$files/app/hard.exe"
@@ -154,6 +154,9 @@ run_wine "$files/app" ./merged.exe split -f -j out.json -e MERGED.EXE
 expect_refusal "split -e in other letter case"
 run_wine "$files/app" ./merged.exe merge -f -j ../../app/definition.json -e "$(windows_path "$files/here/hard.exe")"
 expect_refusal "merge -e onto a hard link through a linked folder"
+
+run_wine "$files/app" ./merged.exe merge -j ../folder -e out.exe
+expect_run "merge -j of a folder" 1 "" "Error: Failed to open $(windows_path "$files/folder")"$'\r\n'
 
 printf '{"old":1}' >"$files/read-only.json"
 chmod 444 "$files/read-only.json"

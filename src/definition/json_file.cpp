@@ -95,13 +95,21 @@ bool WriteInPlace(const rapidjson::Value& value, const std::string& path) {
 
 void LoadJson(const std::string& path, rapidjson::Document& document) {
   FILE* file = std::fopen(path.c_str(), "rb");
+  // POSIX opens a folder for reading; it holds no text on any platform.
+  if (file && platform::IsFolder(file)) {
+    std::fclose(file);
+    file = nullptr;
+  }
   if (!file) throw std::runtime_error("Failed to open " + path);
   std::vector<char> buffer(kFileBufferSize);
   rapidjson::FileReadStream stream(file, buffer.data(), buffer.size());
-  const rapidjson::ParseResult result = ParseStream(stream, document);
+  // Parsed aside, so that a failure leaves the caller's document as it was.
+  rapidjson::Document parsed;
+  const rapidjson::ParseResult result = ParseStream(stream, parsed);
   std::fclose(file);
   if (result.IsError()) throw std::runtime_error(ParseErrorMessage(result));
-  if (!document.IsObject()) document.SetObject();
+  if (!parsed.IsObject()) parsed.SetObject();
+  document.Swap(parsed);
 }
 
 bool SaveJson(const rapidjson::Value& value, const std::string& path) {

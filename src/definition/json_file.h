@@ -16,7 +16,8 @@ constexpr unsigned kMaxJsonDepth = 512;
 // Reads the file at path (a narrow path in the user's locale) into document.
 // Throws std::runtime_error with "Failed to open <path>" or
 // "Failed to parse JSON: <text> (offset: <n>)". The root is always an object
-// afterwards: any other root becomes an empty object.
+// afterwards: any other root becomes an empty object. After a failure the
+// document is as it was before the call.
 void LoadJson(const std::string& path, rapidjson::Document& document);
 
 // Writes value, indented by four spaces, without a final line feed. A

@@ -75,6 +75,9 @@ bool IsSameFile(const wxString& a, const wxString& b);
 // running executable's own file.
 bool IsRunningExecutable(const std::string& path);
 
+// True when an open file is a folder: POSIX opens folders for reading.
+bool IsFolder(FILE* file);
+
 // Replaces target by source in one step (the target may exist), keeping the
 // target's permissions. Narrow paths, as ToLocalBytes makes them. False when the file system refuses.
 bool ReplaceFile(const std::string& source, const std::string& target);

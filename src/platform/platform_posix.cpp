@@ -100,6 +100,11 @@ bool IsRunningExecutable(const std::string& path) {
   return SameIdentity(path.c_str(), "/proc/self/exe");
 }
 
+bool IsFolder(FILE* file) {
+  struct stat status;
+  return file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 bool ReplaceFile(const std::string& source, const std::string& target) {
   struct stat status;
   if (stat(target.c_str(), &status) == 0) chmod(source.c_str(), status.st_mode & 07777);

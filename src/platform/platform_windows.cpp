@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <io.h>
 #include <vector>
 
 #include <wx/process.h>
@@ -122,6 +123,14 @@ bool IsSameFile(const wxString& a, const wxString& b) { return SameIdentity(a.wc
 
 bool IsRunningExecutable(const std::string& path) {
   return SameIdentity(WidePath(path).c_str(), ExecutablePath().wc_str());
+}
+
+bool IsFolder(FILE* file) {
+  if (!file) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &information) != 0 &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool ReplaceFile(const std::string& source, const std::string& target) {

@@ -284,6 +284,7 @@ TEST_F(ConsoleMode, FailuresGoToStandardErrorWithExitCodeOne) {
   WriteFile(damaged, m_plain + std::string("\0\0\0\0JSON", 8));
   WriteFile(Path("good.json"), "{\"a\":1}");
   WriteFile(Path("broken.json"), "{\"a\":1,}");
+  fs::create_directory(Path("folder"));
   const struct {
     std::string program;
     std::vector<std::string> args;
@@ -293,6 +294,8 @@ TEST_F(ConsoleMode, FailuresGoToStandardErrorWithExitCodeOne) {
       {m_exe,
        {"merge", "-j", "broken.json"},
        "Error: Failed to parse JSON: Missing a name for object member. (offset: 7)\n"},
+      // A folder is no file to read, whatever the platform lets open.
+      {m_exe, {"merge", "-j", "folder"}, "Error: Failed to open " + Path("folder") + "\n"},
       {damaged, {"merge", "-j", "good.json", "-e", "out"}, "Error: Invalid magic. ()\n"},
       {damaged, {"split", "-e", "out"}, "Error: Invalid magic. ()\n"},
       {m_exe,

@@ -56,6 +56,28 @@ TEST(LoadJson, MissingFileNamesThePathAsGiven) {
   }
 }
 
+TEST(LoadJson, AFolderIsAFileThatCannotBeOpened) {
+  TempDir dir;
+  rapidjson::Document document;
+  try {
+    LoadJson(dir.Path(), document);
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(e.what(), "Failed to open " + dir.Path());
+  }
+}
+
+TEST(LoadJson, AFailedLoadLeavesTheDocumentAsItWas) {
+  TempDir dir;
+  WriteFile(dir / "broken.json", "{\"a\":[1,");
+  WriteFile(dir / "empty.json", "");
+  for (const std::string& path : {dir / "missing.json", dir / "broken.json", dir / "empty.json", dir.Path()}) {
+    rapidjson::Document document = ParseFixture("{\"kept\":[1,\"two\"]}");
+    EXPECT_THROW(LoadJson(path, document), std::runtime_error) << path;
+    EXPECT_EQ(JsonToString(document), "{\"kept\":[1,\"two\"]}") << path;
+  }
+}
+
 TEST(LoadJson, AnyRootButAnObjectBecomesAnEmptyObject) {
   for (const char* text : {"[1,2]", "null", "\"x\"", "3", "true"}) {
     TempDir dir;
