@@ -131,7 +131,8 @@ if [ "$rc" != 0 ] || ! cmp -s "$long/merged.exe.new" "$work/app/velmora.exe"; th
 fi
 
 # --- Files: no path leads to writing over the executable, nothing is written
-# where it may not be, and a folder is no JSON file. --------------------------
+# where it may not be, a folder is no JSON file, and no executable is made
+# that could not be read back. ------------------------------------------------
 files=$work/files
 mkdir -p "$files/app" "$files/folder"
 cp "$work/app/merged.exe" "$files/app/merged.exe"
@@ -164,6 +165,16 @@ run_wine "$files/app" ./merged.exe split -f -j ../read-only.json -e ../plain.exe
 expect_run "split -j onto a read-only file" 1 $'Extracting JSON data from the executable...\r\n' "Failed to save json file."
 [ "$(cat "$files/read-only.json")" = '{"old":1}' ] || fail "split -j onto a read-only file: it was replaced"
 [ -z "$(find "$files" -name '*.velmora-save')" ] || fail "split -j onto a read-only file: a temporary file stayed"
+
+# Padded to the length from which no block after it is read back.
+cp "$exe" "$files/padded.exe"
+truncate -s 20000000 "$files/padded.exe"
+run_wine "$files" ./padded.exe merge -f -j "$(windows_path "$work/app/definition.json")" -e out.exe
+expect_run "merge of a padded executable" 1 "Importing a json file... ($(windows_path "$work/app/definition.json"))"$'\r\n' \
+  $'Error: Unexpected exe size. (20000000)\r\n'
+[ ! -e "$files/out.exe" ] || fail "merge of a padded executable: an executable was written"
+run_wine "$files" ./padded.exe split -f -e out.exe
+expect_run "split of a padded executable" 0 $'The executable has no json data.\r\n' ""
 
 # Window start: the definition beside the executable, started from another
 # folder; the run button's command goes through cmd.exe.

@@ -100,6 +100,9 @@ bool ExeContainer::Write(const wxString& out_path) {
   if (text.size() >= MAX_JSON_SIZE) {
     return Fail(WithNumber("Json file is too large. (%d)", static_cast<uint32_t>(text.size())));
   }
+  // Read refuses a block after an executable part this long: what is written
+  // must read back.
+  if (!text.empty() && m_exe_size >= MAX_EXE_SIZE) return Fail(WithNumber("Unexpected exe size. (%d)", m_exe_size));
 
   wxFile source;
   if (!OpenForReading(source, m_exe_path)) return Fail(WithPath("Failed to open a file.", m_exe_path));

@@ -462,6 +462,27 @@ TEST_F(ConsoleMode, MergeOfATooLargeDefinitionFailsAfterTheQuestion) {
   EXPECT_EQ(ReadFile(Path("out")), "old");
 }
 
+TEST_F(ConsoleMode, MergeOfAnExecutableTooLongToBeReadBackIsRefused) {
+  // A real executable padded to the length from which no block after it is read.
+  if (m_plain.size() >= 20000000) GTEST_SKIP() << "the executable is that long already";
+  const std::string padded = Path("padded");
+  fs::copy_file(m_exe, padded);
+  fs::resize_file(padded, 20000000);
+  WriteFile(Path("def.json"), kDefinition);
+  ChildResult result = Run(padded, {"merge", "-f", "-j", "def.json", "-e", "out"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, Importing(Path("def.json")));
+  EXPECT_EQ(result.err, "Error: Unexpected exe size. (20000000)\n");
+  EXPECT_FALSE(FileExists(Path("out")));
+
+  // Without a block it is an executable like any other.
+  result = Run(padded, {"split", "-f", "-e", "out"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, kNoJsonData);
+  EXPECT_EQ(result.err, "");
+  EXPECT_FALSE(FileExists(Path("out")));
+}
+
 TEST_F(ConsoleMode, PathsOutsideAsciiPassThroughTheLocale) {
   WriteFile(Path("d\xC3\xA9" "f.json"), kDefinition);
   const ChildResult result = Velmora({"merge", "-j", "d\xC3\xA9" "f.json", "-e", "\xC3\xA9xe"});
