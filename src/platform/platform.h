@@ -86,4 +86,10 @@ bool ReplaceFile(const std::string& source, const std::string& target);
 // point only; Windows hands them to wmain already wide).
 std::vector<std::wstring> WideArguments(int argc, char** argv);
 
+// Index of the first argument after the program's name that is not text in
+// the user's locale (it does not decode, or does not give the same bytes
+// back), or 0 when there is none. As wide text such an argument would name
+// another file, or none.
+int FirstUnreadableArgument(int argc, char** argv);
+
 }  // namespace platform

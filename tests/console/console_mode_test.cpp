@@ -71,7 +71,7 @@ class ConsoleMode : public ::testing::Test {
     ChildOptions options;
     options.working_directory = cwd.empty() ? m_dir : cwd;
     options.input = input;
-    options.env["LC_ALL"] = "C.UTF-8";
+    options.env["LC_ALL"] = m_locale;
     options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
     return RunChild(program, args, options);
   }
@@ -100,6 +100,7 @@ class ConsoleMode : public ::testing::Test {
   std::string m_dir;
   std::string m_exe;
   std::string m_plain;
+  std::string m_locale = "C.UTF-8";
 };
 
 TEST_F(ConsoleMode, CommandLineErrorsPrintUsageThenOneMessage) {
@@ -180,6 +181,45 @@ TEST_F(ConsoleMode, NoPathThatLeadsToTheExecutableIsWritten) {
     EXPECT_TRUE(fs::equivalent(Path("hard"), merged)) << label;
     EXPECT_EQ(Listing(), before) << label << ": something was written";
   }
+}
+
+TEST_F(ConsoleMode, AnArgumentThatIsNotTextInTheLocaleIsRefused) {
+  const std::string merged = Merged(kDefinition, "merged");
+  WriteFile(Path("new.json"), "old");
+  const std::vector<std::string> before = Listing();
+  const struct {
+    const char* locale;
+    std::vector<std::string> args;
+    std::string number;
+    std::string shown;
+  } cases[] = {
+      // It would become "", and so the default new.json.
+      {"C.UTF-8", {"split", "-f", "-j", "\xFF.json"}, "4", "\\xFF.json"},
+      {"C", {"split", "-f", "-j", "\xFF.json"}, "4", "\\xFF.json"},
+      {"C.UTF-8", {"split", "-f", "-e", "x\xC3", "-j", "out.json"}, "4", "x\\xC3"},
+      // Sound UTF-8, but no text in the plain C locale.
+      {"C", {"split", "-f", "-j", "d\xC3\xA9" "f.json"}, "4", "d\\xC3\\xA9f.json"},
+      {"C", {"merge", "-f", "-j", "def.json", "-e", "\xC3\xA9xe"}, "6", "\\xC3\\xA9xe"},
+      {"C.UTF-8", {"s\xFF"}, "1", "s\\xFF"},
+      {"C.UTF-8", {"split", "-\xFF"}, "2", "-\\xFF"},
+  };
+  for (const auto& c : cases) {
+    m_locale = c.locale;
+    const std::string label = std::string(c.locale) + " argument " + c.number;
+    const ChildResult result = Run(merged, c.args);
+    EXPECT_EQ(result.exit_code, 1) << label;
+    EXPECT_EQ(result.out, "") << label;
+    EXPECT_EQ(result.err,
+              "Error: Argument " + c.number + " is not valid text in the current locale. (" + c.shown + ")\n")
+        << label;
+    EXPECT_EQ(ReadFile(Path("new.json")), "old") << label;
+    EXPECT_EQ(Listing(), before) << label << ": something was written";
+  }
+  // The same locale takes the text that it can read.
+  m_locale = "C";
+  const ChildResult result = Run(merged, {"split", "-f", "-j", "plain.json", "-e", "plain"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(ReadFile(Path("plain.json")), kPrettyDefinition);
 }
 
 TEST_F(ConsoleMode, VersionAndHelpAcceptOptionsAndIgnoreThem) {
