@@ -132,6 +132,30 @@ TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
   EXPECT_EQ(ReadFile(app / "gui_config.json"), "{\n    \"_mode\": 0\n}");
 }
 
+TEST(EndToEnd, TheVersionWarningNamesTheFirstOfTwoCopiesOfARootKey) {
+  if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
+  TempDir app;
+  TempDir elsewhere;
+  const std::string exe = app / "velmora";
+  std::filesystem::copy_file(VELMORA_EXE_PATH, exe);
+  const std::string title = TitleFor(app);
+  WriteFile(app / "gui_definition.json",
+            R"({"not_recommended":false,"recommended":"0.4","gui":[{"label":"Versions","window_name":")" + title +
+                R"(","command":"true","components":[]}],"recommended":"0.5.0"})");
+
+  Started started = Start(exe, elsewhere.Path(), title);
+  EXPECT_FALSE(started.window.empty()) << "the window never appeared";
+  const ChildResult result = End(started);
+  EXPECT_FALSE(result.timed_out);
+  const std::string expected_start =
+      "Velmora v0.5.0 by Korvessa\n"
+      "[LoadDefinition] Embedded JSON not found.\n"
+      "[LoadDefinition] Loaded gui_definition.json\n"
+      "[LoadDefinition] Warning: Version 0.4 is recommended.\n"
+      "[UpdatePanel] Lable: Versions\n";
+  EXPECT_EQ(result.out.substr(0, expected_start.size()), expected_start) << result.out;
+}
+
 TEST(EndToEnd, SavedValuesNeverGoIntoTheExecutableThroughALink) {
   if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
   for (const bool hard : {false, true}) {
