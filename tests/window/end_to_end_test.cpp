@@ -49,23 +49,18 @@ std::string FindWindow(const std::string& pattern, std::chrono::seconds limit) {
       limit);
 }
 
+// The first console lines of a start with the definition beside the executable.
+const std::string kStartFromTheFile =
+    "Velmora v0.5.0 by Korvessa\n"
+    "[LoadDefinition] Embedded JSON not found.\n"
+    "[LoadDefinition] Loaded gui_definition.json\n";
+
 // The executable started without arguments, from another folder, with its window shown.
 struct Started {
   std::future<ChildResult> run;
   std::string window;  // "" when it never appeared
   std::string pid;
 };
-
-Started Start(const std::string& exe, const std::string& cwd, const std::string& title) {
-  ChildOptions options;
-  options.working_directory = cwd;
-  options.timeout_seconds = 60;  // only a hang gets this far
-  Started started;
-  started.run = std::async(std::launch::async, [exe, options] { return RunChild(exe, {}, options); });
-  started.window = FindWindow(title, std::chrono::seconds(30));
-  if (!started.window.empty()) started.pid = Xdotool({"getwindowpid", started.window});
-  return started;
-}
 
 // Ends the program from outside; returns what it wrote and how it ended.
 ChildResult End(Started& started) {
@@ -87,23 +82,47 @@ void ClickRunButton(const std::string& window) {
   Xdotool({"mousemove", "--window", window, std::to_string(width / 2), std::to_string(height - 15 - 8), "click", "1"});
 }
 
-// A title no other window has.
-std::string TitleFor(const TempDir& app) {
-  return "Velmora end to end " + std::filesystem::path(app.Path()).filename().string();
-}
+// A copy of the built executable in a folder of its own, with a definition
+// beside it in which "@TITLE@" becomes a window title no other window has.
+class AppFolder {
+ public:
+  explicit AppFolder(const std::string& definition) {
+    std::filesystem::copy_file(VELMORA_EXE_PATH, Exe());
+    m_title = "Velmora end to end " + std::filesystem::path(m_app.Path()).filename().string();
+    std::string text = definition;
+    text.replace(text.find("@TITLE@"), 7, m_title);
+    WriteFile(m_app / "gui_definition.json", text);
+  }
+
+  std::string Exe() const { return m_app / "velmora"; }
+  std::string operator/(const std::string& name) const { return m_app / name; }
+  const std::string& Path() const { return m_app.Path(); }
+
+  // Starts the copy from another folder and waits for its window.
+  Started Start() const {
+    ChildOptions options;
+    options.working_directory = m_elsewhere.Path();
+    options.timeout_seconds = 60;  // only a hang gets this far
+    Started started;
+    const std::string exe = Exe();
+    started.run = std::async(std::launch::async, [exe, options] { return RunChild(exe, {}, options); });
+    started.window = FindWindow(m_title, std::chrono::seconds(30));
+    if (!started.window.empty()) started.pid = Xdotool({"getwindowpid", started.window});
+    return started;
+  }
+
+ private:
+  TempDir m_app;
+  TempDir m_elsewhere;
+  std::string m_title;
+};
 
 TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
   if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
-  TempDir app;
-  TempDir elsewhere;
-  const std::string exe = app / "velmora";
-  std::filesystem::copy_file(VELMORA_EXE_PATH, exe);
-  const std::string title = TitleFor(app);
-  WriteFile(app / "gui_definition.json",
-            R"({"gui":[{"label":"End to end","window_name":")" + title +
-                R"(","button":"Start","command":"echo hello from the child; pwd","components":[]}]})");
+  const AppFolder app(R"({"gui":[{"label":"End to end","window_name":"@TITLE@",)"
+                      R"("button":"Start","command":"echo hello from the child; pwd","components":[]}]})");
 
-  Started started = Start(exe, elsewhere.Path(), title);
+  Started started = app.Start();
   ASSERT_FALSE(started.window.empty()) << "the window never appeared";
   ClickRunButton(started.window);
   const bool saved =
@@ -116,9 +135,7 @@ TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
 
   EXPECT_FALSE(result.timed_out);
   const std::string expected_start =
-      "Velmora v0.5.0 by Korvessa\n"
-      "[LoadDefinition] Embedded JSON not found.\n"
-      "[LoadDefinition] Loaded gui_definition.json\n"
+      kStartFromTheFile +
       "[UpdatePanel] Lable: End to end\n"
       "[UpdatePanel] Command: echo hello from the child; pwd\n";
   EXPECT_EQ(result.out.substr(0, expected_start.size()), expected_start) << result.out;
@@ -134,23 +151,15 @@ TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
 
 TEST(EndToEnd, TheVersionWarningNamesTheFirstOfTwoCopiesOfARootKey) {
   if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
-  TempDir app;
-  TempDir elsewhere;
-  const std::string exe = app / "velmora";
-  std::filesystem::copy_file(VELMORA_EXE_PATH, exe);
-  const std::string title = TitleFor(app);
-  WriteFile(app / "gui_definition.json",
-            R"({"not_recommended":false,"recommended":"0.4","gui":[{"label":"Versions","window_name":")" + title +
-                R"(","command":"true","components":[]}],"recommended":"0.5.0"})");
+  const AppFolder app(R"({"not_recommended":false,"recommended":"0.4","gui":[{"label":"Versions",)"
+                      R"("window_name":"@TITLE@","command":"true","components":[]}],"recommended":"0.5.0"})");
 
-  Started started = Start(exe, elsewhere.Path(), title);
+  Started started = app.Start();
   EXPECT_FALSE(started.window.empty()) << "the window never appeared";
   const ChildResult result = End(started);
   EXPECT_FALSE(result.timed_out);
   const std::string expected_start =
-      "Velmora v0.5.0 by Korvessa\n"
-      "[LoadDefinition] Embedded JSON not found.\n"
-      "[LoadDefinition] Loaded gui_definition.json\n"
+      kStartFromTheFile +
       "[LoadDefinition] Warning: Version 0.4 is recommended.\n"
       "[UpdatePanel] Lable: Versions\n";
   EXPECT_EQ(result.out.substr(0, expected_start.size()), expected_start) << result.out;
@@ -160,23 +169,16 @@ TEST(EndToEnd, SavedValuesNeverGoIntoTheExecutableThroughALink) {
   if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
   for (const bool hard : {false, true}) {
     const std::string kind = hard ? "hard link" : "soft link";
-    TempDir app;
-    TempDir elsewhere;
-    const std::string exe = app / "velmora";
-    std::filesystem::copy_file(VELMORA_EXE_PATH, exe);
-    const std::string bytes = ReadFile(exe);
+    const AppFolder app(R"({"gui":[{"label":"Links","window_name":"@TITLE@","command":"echo ran","components":[]}]})");
+    const std::string bytes = ReadFile(app.Exe());
     const std::string config = app / "gui_config.json";
     if (hard) {
-      std::filesystem::create_hard_link(exe, config);
+      std::filesystem::create_hard_link(app.Exe(), config);
     } else {
-      std::filesystem::create_symlink(exe, config);
+      std::filesystem::create_symlink(app.Exe(), config);
     }
-    const std::string title = TitleFor(app);
-    WriteFile(app / "gui_definition.json",
-              R"({"gui":[{"label":"Links","window_name":")" + title +
-                  R"(","command":"echo ran","components":[]}]})");
 
-    Started started = Start(exe, elsewhere.Path(), title);
+    Started started = app.Start();
     EXPECT_FALSE(started.window.empty()) << kind << ": the window never appeared";
     if (!started.window.empty()) ClickRunButton(started.window);
     // The run goes on after the failed save and reports success.
@@ -189,9 +191,9 @@ TEST(EndToEnd, SavedValuesNeverGoIntoTheExecutableThroughALink) {
                               "ran\n"),
               std::string::npos)
         << kind << "\n" << result.out;
-    EXPECT_EQ(ReadFile(exe), bytes) << kind;
+    EXPECT_EQ(ReadFile(app.Exe()), bytes) << kind;
     EXPECT_EQ(std::filesystem::is_symlink(config), !hard) << kind;
-    EXPECT_TRUE(std::filesystem::equivalent(config, exe)) << kind << ": the link was replaced";
+    EXPECT_TRUE(std::filesystem::equivalent(config, app.Exe())) << kind << ": the link was replaced";
     EXPECT_FALSE(FileExists(config + ".velmora-save")) << kind;
   }
 }
