@@ -30,9 +30,14 @@ set(VELMORA_WINDOWS_SKIPPED_TESTS window_end_to_end_tests window_help_tests comp
 #   "/" in expected paths (Windows paths use "\"), execute bits, symbolic
 #   links, a UTF-8 locale (the ANSI code page decodes every byte), commands
 #   written for /bin/sh, GTK's drop target for DragAcceptFiles, PNG output
-#   (the MSW build has no libpng).
+#   (the MSW build has no libpng). SaveJson's links to the running test
+#   program: Wine makes no symbolic links, and shows the temporary folder (C:)
+#   and the program's folder (Z:) as two volumes, so a hard link between them
+#   is not one file there; platform_windows_test and test-windows.sh check the
+#   same on one volume.
 set(VELMORA_WINDOWS_TEST_FILTER_container_tests
   "-ExeContainerRead.DamagedBlockIsRefusedWithItsMessage:ExeContainerWrite.OutputMayBeRun:ExeContainerWrite.OutputThatIsTheSourceIsRefused:ExeContainerWrite.ShortSourceRemovesTheBrokenOutput")
+set(VELMORA_WINDOWS_TEST_FILTER_definition_tests "-SaveJson.NeverWritesOverTheRunningExecutable")
 set(VELMORA_WINDOWS_TEST_FILTER_console_tests "-GetAbsolutePath.*:ConsoleMode.*")
 set(VELMORA_WINDOWS_TEST_FILTER_components_tests
   "-PathTest.DropTakesTheFirstPathAndLeavesTheButton:PathTest.PickersAreBuiltAsTextFieldAndBrowseButton:PathTest.RealBrowseDialogStartsWhereTheRestoreSaysAndFiltersByExtension:PathTest.TypingKeepsTheTextAndNormalisesOnlyTheButtonPath:ScreenshotTest.*")

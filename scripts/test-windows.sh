@@ -131,6 +131,52 @@ if [ "$rc" != 0 ] || ! cmp -s "$long/merged.exe.new" "$work/app/velmora.exe"; th
   fail "long path (${#long} characters): exit code $rc, stdout [$(cat "$work/out")], stderr [$(cat "$work/err")]"
 fi
 
+# --- Files: no path leads to writing over the executable, nothing is written
+# where it may not be, a folder is no JSON file, and no executable is made
+# that could not be read back. ------------------------------------------------
+files=$work/files
+mkdir -p "$files/app" "$files/folder"
+cp "$work/app/merged.exe" "$files/app/merged.exe"
+ln -s app "$files/here"
+ln "$files/app/merged.exe" "$files/app/hard.exe"
+expect_refusal() {  # <what>: the last run refused to write over the running executable
+  if [ "$rc" != 1 ] || [ "$(cat "$work/err")" != $'Error: Can NOT overwrite the executable itself.\r' ]; then
+    fail "$1: exit code $rc, stderr [$(cat -A "$work/err")]"
+  fi
+  cmp -s "$files/app/merged.exe" "$work/app/merged.exe" || fail "$1: the executable was changed"
+  cmp -s "$files/app/hard.exe" "$work/app/merged.exe" || fail "$1: its hard link was changed"
+  [ ! -e "$files/app/merged.exe.new" ] || fail "$1: an executable was written"
+  rm -f "$files/app/merged.exe.new"
+}
+run_wine "$files" app/merged.exe split -f -j "$(windows_path "$files/here/merged.exe")"
+expect_refusal "split -j through a linked folder"
+run_wine "$files/app" ./merged.exe split -f -j hard.exe
+expect_refusal "split -j onto a hard link"
+run_wine "$files/app" ./merged.exe split -f -j out.json -e MERGED.EXE
+expect_refusal "split -e in other letter case"
+run_wine "$files/app" ./merged.exe merge -f -j ../../app/definition.json -e "$(windows_path "$files/here/hard.exe")"
+expect_refusal "merge -e onto a hard link through a linked folder"
+
+run_wine "$files/app" ./merged.exe merge -j ../folder -e out.exe
+expect_run "merge -j of a folder" 1 "" "Error: Failed to open $(windows_path "$files/folder")"$'\r\n'
+
+printf '{"old":1}' >"$files/read-only.json"
+chmod 444 "$files/read-only.json"
+run_wine "$files/app" ./merged.exe split -f -j ../read-only.json -e ../plain.exe
+expect_run "split -j onto a read-only file" 1 $'Extracting JSON data from the executable...\r\n' "Failed to save json file."
+[ "$(cat "$files/read-only.json")" = '{"old":1}' ] || fail "split -j onto a read-only file: it was replaced"
+[ -z "$(find "$files" -name '*.velmora-save')" ] || fail "split -j onto a read-only file: a temporary file stayed"
+
+# Padded to the length from which no block after it is read back.
+cp "$exe" "$files/padded.exe"
+truncate -s 20000000 "$files/padded.exe"
+run_wine "$files" ./padded.exe merge -f -j "$(windows_path "$work/app/definition.json")" -e out.exe
+expect_run "merge of a padded executable" 1 "Importing a json file... ($(windows_path "$work/app/definition.json"))"$'\r\n' \
+  $'Error: Unexpected exe size. (20000000)\r\n'
+[ ! -e "$files/out.exe" ] || fail "merge of a padded executable: an executable was written"
+run_wine "$files" ./padded.exe split -f -e out.exe
+expect_run "split of a padded executable" 0 $'The executable has no json data.\r\n' ""
+
 # Window start: the definition beside the executable, started from another
 # folder; the run button's command goes through cmd.exe.
 visible_window() {  # <pid> [<name pattern>]: id of a visible window of that process

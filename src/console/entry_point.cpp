@@ -17,6 +17,12 @@ int UsageError(const wxString& message) {
   return 1;
 }
 
+// By its text, or by what the file is: a link, a linked folder or a hard
+// link names the executable as well as its own path does.
+bool NamesTheExecutable(const wxString& path, const wxString& exe_path) {
+  return path == exe_path || platform::IsSameFile(path, exe_path);
+}
+
 // Console mode: a command word and its options; never starts the window side.
 int RunConsole(int argc, wchar_t* argv[]) {
   const wxString command_word = RemoveDashes(argv[1]);
@@ -54,7 +60,7 @@ int RunConsole(int argc, wchar_t* argv[]) {
   if (exe_out.empty()) exe_out = exe_path + ".new";
   json_path = GetAbsolutePath(json_path);
   exe_out = GetAbsolutePath(exe_out);
-  if (json_path == exe_path || exe_out == exe_path) {
+  if (NamesTheExecutable(json_path, exe_path) || NamesTheExecutable(exe_out, exe_path)) {
     return UsageError("Error: Can NOT overwrite the executable itself.\n");
   }
 

@@ -11,6 +11,7 @@
 #include "container/container_file.h"
 #include "container/definition_block.h"
 #include "definition/json_file.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -99,12 +100,15 @@ bool ExeContainer::Write(const wxString& out_path) {
   if (text.size() >= MAX_JSON_SIZE) {
     return Fail(WithNumber("Json file is too large. (%d)", static_cast<uint32_t>(text.size())));
   }
+  // Read refuses a block after an executable part this long: what is written
+  // must read back.
+  if (!text.empty() && m_exe_size >= MAX_EXE_SIZE) return Fail(WithNumber("Unexpected exe size. (%d)", m_exe_size));
 
   wxFile source;
   if (!OpenForReading(source, m_exe_path)) return Fail(WithPath("Failed to open a file.", m_exe_path));
   // Opening the output truncates it: were it the source (by any name or
   // link), the executable would be gone before a byte was copied.
-  if (wxFileName(m_exe_path).SameAs(wxFileName(out_path))) return Fail("Can NOT overwrite the executable itself.");
+  if (platform::IsSameFile(m_exe_path, out_path)) return Fail("Can NOT overwrite the executable itself.");
 
   wxFile output;
   // The output is an executable: where permissions say so, it may be run.

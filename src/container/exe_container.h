@@ -18,6 +18,8 @@ class ExeContainer {
   bool Read(const wxString& path);
   // Writes the executable part of the file last read to out_path, followed by a
   // block made from Json() when it is an object with members, else no block.
+  // Writes nothing over the source, by whatever path, nor a block that Read
+  // would refuse for its executable part's length.
   bool Write(const wxString& out_path);
 
   const wxString& ExePath() const { return m_exe_path; }

@@ -95,18 +95,32 @@ bool WriteInPlace(const rapidjson::Value& value, const std::string& path) {
 
 void LoadJson(const std::string& path, rapidjson::Document& document) {
   FILE* file = std::fopen(path.c_str(), "rb");
+  // POSIX opens a folder for reading; it holds no text on any platform.
+  if (file && platform::IsFolder(file)) {
+    std::fclose(file);
+    file = nullptr;
+  }
   if (!file) throw std::runtime_error("Failed to open " + path);
   std::vector<char> buffer(kFileBufferSize);
   rapidjson::FileReadStream stream(file, buffer.data(), buffer.size());
-  const rapidjson::ParseResult result = ParseStream(stream, document);
+  // Parsed aside, so that a failure leaves the caller's document as it was.
+  rapidjson::Document parsed;
+  const rapidjson::ParseResult result = ParseStream(stream, parsed);
   std::fclose(file);
   if (result.IsError()) throw std::runtime_error(ParseErrorMessage(result));
-  if (!document.IsObject()) document.SetObject();
+  if (!parsed.IsObject()) parsed.SetObject();
+  document.Swap(parsed);
 }
 
 bool SaveJson(const rapidjson::Value& value, const std::string& path) {
+  // Under any name (a link, a linked folder, a hard link) the running
+  // executable is neither replaced nor truncated by a JSON text.
+  if (platform::IsRunningExecutable(path)) return false;
   // A device, a pipe or a link is written where it is; only a plain file is replaced.
   if (!platform::IsReplaceableFile(path)) return WriteInPlace(value, path);
+  // The renamed copy would take the place of a file that may not be written
+  // (read-only, or someone else's): fail as writing it in place would.
+  if (!platform::CanOpenForWriting(path)) return false;
   const std::string temporary = path + ".velmora-save";
   FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return WriteInPlace(value, path);  // e.g. a folder we may not create files in

@@ -16,13 +16,15 @@ constexpr unsigned kMaxJsonDepth = 512;
 // Reads the file at path (a narrow path in the user's locale) into document.
 // Throws std::runtime_error with "Failed to open <path>" or
 // "Failed to parse JSON: <text> (offset: <n>)". The root is always an object
-// afterwards: any other root becomes an empty object.
+// afterwards: any other root becomes an empty object. After a failure the
+// document is as it was before the call.
 void LoadJson(const std::string& path, rapidjson::Document& document);
 
 // Writes value, indented by four spaces, without a final line feed. A
 // regular file is replaced only once the new text is completely written, so
-// a failed save leaves the previous file as it was. False when the file
-// cannot be written.
+// a failed save leaves the previous file as it was. False, with nothing
+// written, when the file cannot be opened for writing or is the running
+// executable; false too when the text did not reach the file.
 bool SaveJson(const rapidjson::Value& value, const std::string& path);
 
 // Compact text of value: no whitespace outside strings.

@@ -49,6 +49,9 @@ std::int64_t VersionStringToInt(const std::string& text) {
 
 void CheckVersion(rapidjson::Document& definition) {
   auto& allocator = definition.GetAllocator();
+  // The first check of the definition; removing a member below moves the
+  // last one forward, which could bring an unchecked later copy first.
+  DropRepeatedKeys(definition, allocator);
   CorrectKey(definition, "recommended_version", "recommended", allocator);
   if (FindFirst(definition, "recommended")) {
     CheckJsonType(definition, "recommended", JsonType::String, "", false);

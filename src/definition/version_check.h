@@ -14,8 +14,9 @@
 // outside the signed 32-bit range.
 std::int64_t VersionStringToInt(const std::string& text);
 
-// Resolves the aliases of "recommended" and "minimum_required", rewrites
-// "not_recommended" (true when "recommended" is not this version) and throws
-// "Version <text> is required." when "minimum_required" is newer than this
-// version.
+// Drops the later copies of repeated root keys (as the other checks do at
+// their levels), resolves the aliases of "recommended" and
+// "minimum_required", rewrites "not_recommended" (true when "recommended" is
+// not this version) and throws "Version <text> is required." when
+// "minimum_required" is newer than this version.
 void CheckVersion(rapidjson::Document& definition);

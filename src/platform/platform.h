@@ -64,6 +64,23 @@ inline void PrintErr(const wxString& text) { WriteConsole(stderr, text); }
 // device or a pipe): such a file may be replaced by a renamed copy.
 bool IsReplaceableFile(const std::string& path);
 
+// True when nothing exists at path, or the file there opens for writing. It
+// is opened without being truncated and closed again: nothing changes.
+bool CanOpenForWriting(const std::string& path);
+
+// True when a and b lead to one and the same existing file, told by what the
+// file is (device and inode; volume and file index on Windows), not by the
+// text of the paths: links, linked folders, ".." and hard links all count.
+// A path where nothing exists names no file.
+bool IsSameFile(const wxString& a, const wxString& b);
+
+// The same test of a narrow path (as ToLocalBytes makes it) against the
+// running executable's own file.
+bool IsRunningExecutable(const std::string& path);
+
+// True when an open file is a folder: POSIX opens folders for reading.
+bool IsFolder(FILE* file);
+
 // Replaces target by source in one step (the target may exist), keeping the
 // target's permissions. Narrow paths, as ToLocalBytes makes them. False when the file system refuses.
 bool ReplaceFile(const std::string& source, const std::string& target);
@@ -71,5 +88,11 @@ bool ReplaceFile(const std::string& source, const std::string& target);
 // Command-line arguments as wide text under the user's locale (POSIX entry
 // point only; Windows hands them to wmain already wide).
 std::vector<std::wstring> WideArguments(int argc, char** argv);
+
+// Index of the first argument after the program's name that is not text in
+// the user's locale (it does not decode, or does not give the same bytes
+// back), or 0 when there is none. As wide text such an argument would name
+// another file, or none.
+int FirstUnreadableArgument(int argc, char** argv);
 
 }  // namespace platform

@@ -37,13 +37,24 @@ void WriteConsole(FILE* stream, const wxString& text) {
   std::fflush(stream);
 }
 
+namespace {
+
+wxString DecodeArgument(const char* argument) { return wxString(argument, wxConvLibc); }
+
+}  // namespace
+
 std::vector<std::wstring> WideArguments(int argc, char** argv) {
   std::vector<std::wstring> arguments;
   arguments.reserve(static_cast<size_t>(argc));
-  for (int i = 0; i < argc; ++i) {
-    arguments.push_back(wxString(argv[i], wxConvLibc).ToStdWstring());
-  }
+  for (int i = 0; i < argc; ++i) arguments.push_back(DecodeArgument(argv[i]).ToStdWstring());
   return arguments;
+}
+
+int FirstUnreadableArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (ToLocalBytes(DecodeArgument(argv[i])) != argv[i]) return i;
+  }
+  return 0;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <io.h>
 #include <vector>
 
 #include <wx/process.h>
@@ -18,6 +19,36 @@ std::wstring WidePath(const std::string& path) {
   if (path.empty()) return std::wstring();
   return wxString(path.c_str(), wxConvLibc).ToStdWstring();
 }
+
+struct FileIdentity {
+  DWORD volume;
+  DWORD index_high;
+  DWORD index_low;
+};
+
+// Opened for no access and with every sharing, so that any file or folder,
+// the running executable too, can be asked what it is.
+bool IdentityOf(const wchar_t* path, FileIdentity& identity) {
+  if (!path || !*path) return false;
+  const HANDLE handle = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(handle, &information) != 0;
+  CloseHandle(handle);
+  if (!known) return false;
+  identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+  return true;
+}
+
+bool SameIdentity(const wchar_t* a, const wchar_t* b) {
+  FileIdentity first;
+  FileIdentity second;
+  return IdentityOf(a, first) && IdentityOf(b, second) && first.volume == second.volume &&
+         first.index_high == second.index_high && first.index_low == second.index_low;
+}
+
+bool NothingThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 }  // namespace
 
@@ -81,10 +112,7 @@ bool IsReplaceableFile(const std::string& path) {
   const std::wstring wide = WidePath(path);
   if (wide.empty()) return false;
   const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-  }
+  if (attributes == INVALID_FILE_ATTRIBUTES) return NothingThere(GetLastError());
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
     return false;
   }
@@ -97,6 +125,35 @@ bool IsReplaceableFile(const std::string& path) {
   const bool on_disk = GetFileType(handle) == FILE_TYPE_DISK;
   CloseHandle(handle);
   return on_disk;
+}
+
+bool CanOpenForWriting(const std::string& path) {
+  const std::wstring wide = WidePath(path);
+  if (wide.empty()) return false;
+  // Windows refuses to write a read-only file to anyone; Wine run by root
+  // would open it all the same, so the attribute is asked first.
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return NothingThere(GetLastError());
+  if (attributes & FILE_ATTRIBUTE_READONLY) return false;
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return NothingThere(GetLastError());
+  CloseHandle(handle);
+  return true;
+}
+
+bool IsSameFile(const wxString& a, const wxString& b) { return SameIdentity(a.wc_str(), b.wc_str()); }
+
+bool IsRunningExecutable(const std::string& path) {
+  return SameIdentity(WidePath(path).c_str(), ExecutablePath().wc_str());
+}
+
+bool IsFolder(FILE* file) {
+  if (!file) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &information) != 0 &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool ReplaceFile(const std::string& source, const std::string& target) {

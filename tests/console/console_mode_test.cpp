@@ -1,5 +1,6 @@
 // Console mode end to end: each case runs a copy of the built executable in a
 // fresh folder, so the outputs it writes beside itself stay inside that folder.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ class ConsoleMode : public ::testing::Test {
     ChildOptions options;
     options.working_directory = cwd.empty() ? m_dir : cwd;
     options.input = input;
-    options.env["LC_ALL"] = "C.UTF-8";
+    options.env["LC_ALL"] = m_locale;
     options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
     return RunChild(program, args, options);
   }
@@ -87,10 +88,19 @@ class ConsoleMode : public ::testing::Test {
     return Path(name);
   }
 
+  // The names in the test folder, sorted.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   TempDir m_temp;
   std::string m_dir;
   std::string m_exe;
   std::string m_plain;
+  std::string m_locale = "C.UTF-8";
 };
 
 TEST_F(ConsoleMode, CommandLineErrorsPrintUsageThenOneMessage) {
@@ -139,6 +149,77 @@ TEST_F(ConsoleMode, ALinkToTheExecutableIsNeverWritten) {
     EXPECT_NE(result.err, "") << link;
     EXPECT_EQ(ReadFile(m_exe), m_plain) << link;
   }
+}
+
+TEST_F(ConsoleMode, NoPathThatLeadsToTheExecutableIsWritten) {
+  // The running copy carries a definition, so that split would write.
+  const std::string merged = Merged(kDefinition, "merged");
+  const std::string bytes = ReadFile(merged);
+  WriteFile(Path("def.json"), kDefinition);
+  fs::create_directory_symlink(m_dir, Path("here"));
+  fs::create_symlink(merged, Path("soft"));
+  fs::create_hard_link(merged, Path("hard"));
+  fs::create_directory(Path("sub"));
+  const std::vector<std::string> before = Listing();
+  const std::vector<std::string> cases[] = {
+      {"split", "-f", "-j", "here/merged"},
+      {"split", "-f", "-j", "hard"},
+      {"split", "-f", "-j", "soft"},
+      {"split", "-f", "-j", "out.json", "-e", "here/merged"},
+      {"split", "-f", "-j", "out.json", "-e", "hard"},
+      {"merge", "-f", "-j", "def.json", "-e", "here/sub/../merged"},
+      {"merge", "-f", "-j", "def.json", "-e", "soft"},
+      {"ver", "-e", "hard"},
+  };
+  for (const auto& args : cases) {
+    const std::string label = args[0] + " " + args[args.size() - 2] + " " + args.back();
+    const ChildResult result = Run(merged, args);
+    EXPECT_EQ(result.exit_code, 1) << label;
+    EXPECT_EQ(result.out, kUsage) << label;
+    EXPECT_EQ(result.err, "Error: Can NOT overwrite the executable itself.\n") << label;
+    EXPECT_EQ(ReadFile(merged), bytes) << label;
+    EXPECT_TRUE(fs::equivalent(Path("hard"), merged)) << label;
+    EXPECT_EQ(Listing(), before) << label << ": something was written";
+  }
+}
+
+TEST_F(ConsoleMode, AnArgumentThatIsNotTextInTheLocaleIsRefused) {
+  const std::string merged = Merged(kDefinition, "merged");
+  WriteFile(Path("new.json"), "old");
+  const std::vector<std::string> before = Listing();
+  const struct {
+    const char* locale;
+    std::vector<std::string> args;
+    std::string number;
+    std::string shown;
+  } cases[] = {
+      // It would become "", and so the default new.json.
+      {"C.UTF-8", {"split", "-f", "-j", "\xFF.json"}, "4", "\\xFF.json"},
+      {"C", {"split", "-f", "-j", "\xFF.json"}, "4", "\\xFF.json"},
+      {"C.UTF-8", {"split", "-f", "-e", "x\xC3", "-j", "out.json"}, "4", "x\\xC3"},
+      // Sound UTF-8, but no text in the plain C locale.
+      {"C", {"split", "-f", "-j", "d\xC3\xA9" "f.json"}, "4", "d\\xC3\\xA9f.json"},
+      {"C", {"merge", "-f", "-j", "def.json", "-e", "\xC3\xA9xe"}, "6", "\\xC3\\xA9xe"},
+      {"C.UTF-8", {"s\xFF"}, "1", "s\\xFF"},
+      {"C.UTF-8", {"split", "-\xFF"}, "2", "-\\xFF"},
+  };
+  for (const auto& c : cases) {
+    m_locale = c.locale;
+    const std::string label = std::string(c.locale) + " argument " + c.number;
+    const ChildResult result = Run(merged, c.args);
+    EXPECT_EQ(result.exit_code, 1) << label;
+    EXPECT_EQ(result.out, "") << label;
+    EXPECT_EQ(result.err,
+              "Error: Argument " + c.number + " is not valid text in the current locale. (" + c.shown + ")\n")
+        << label;
+    EXPECT_EQ(ReadFile(Path("new.json")), "old") << label;
+    EXPECT_EQ(Listing(), before) << label << ": something was written";
+  }
+  // The same locale takes the text that it can read.
+  m_locale = "C";
+  const ChildResult result = Run(merged, {"split", "-f", "-j", "plain.json", "-e", "plain"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(ReadFile(Path("plain.json")), kPrettyDefinition);
 }
 
 TEST_F(ConsoleMode, VersionAndHelpAcceptOptionsAndIgnoreThem) {
@@ -243,6 +324,7 @@ TEST_F(ConsoleMode, FailuresGoToStandardErrorWithExitCodeOne) {
   WriteFile(damaged, m_plain + std::string("\0\0\0\0JSON", 8));
   WriteFile(Path("good.json"), "{\"a\":1}");
   WriteFile(Path("broken.json"), "{\"a\":1,}");
+  fs::create_directory(Path("folder"));
   const struct {
     std::string program;
     std::vector<std::string> args;
@@ -252,6 +334,8 @@ TEST_F(ConsoleMode, FailuresGoToStandardErrorWithExitCodeOne) {
       {m_exe,
        {"merge", "-j", "broken.json"},
        "Error: Failed to parse JSON: Missing a name for object member. (offset: 7)\n"},
+      // A folder is no file to read, whatever the platform lets open.
+      {m_exe, {"merge", "-j", "folder"}, "Error: Failed to open " + Path("folder") + "\n"},
       {damaged, {"merge", "-j", "good.json", "-e", "out"}, "Error: Invalid magic. ()\n"},
       {damaged, {"split", "-e", "out"}, "Error: Invalid magic. ()\n"},
       {m_exe,
@@ -416,6 +500,27 @@ TEST_F(ConsoleMode, MergeOfATooLargeDefinitionFailsAfterTheQuestion) {
   EXPECT_EQ(result.out, Importing(Path("large.json")) + Question(Path("out")));
   EXPECT_EQ(result.err, "Error: Json file is too large. (1000000)\n");
   EXPECT_EQ(ReadFile(Path("out")), "old");
+}
+
+TEST_F(ConsoleMode, MergeOfAnExecutableTooLongToBeReadBackIsRefused) {
+  // A real executable padded to the length from which no block after it is read.
+  if (m_plain.size() >= 20000000) GTEST_SKIP() << "the executable is that long already";
+  const std::string padded = Path("padded");
+  fs::copy_file(m_exe, padded);
+  fs::resize_file(padded, 20000000);
+  WriteFile(Path("def.json"), kDefinition);
+  ChildResult result = Run(padded, {"merge", "-f", "-j", "def.json", "-e", "out"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, Importing(Path("def.json")));
+  EXPECT_EQ(result.err, "Error: Unexpected exe size. (20000000)\n");
+  EXPECT_FALSE(FileExists(Path("out")));
+
+  // Without a block it is an executable like any other.
+  result = Run(padded, {"split", "-f", "-e", "out"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, kNoJsonData);
+  EXPECT_EQ(result.err, "");
+  EXPECT_FALSE(FileExists(Path("out")));
 }
 
 TEST_F(ConsoleMode, PathsOutsideAsciiPassThroughTheLocale) {

@@ -108,6 +108,31 @@ TEST(ExeContainerWrite, NoDefinitionCopiesTheExecutablePartOnly) {
   }
 }
 
+TEST(ExeContainerWrite, NoBlockAfterAnExecutablePartTooLongToBeReadBack) {
+  const struct {
+    uint32_t exe_size;
+    const char* json;
+    std::string error;
+  } cases[] = {
+      {20000000, "{\"a\":1}", "Unexpected exe size. (20000000)"},
+      {20000000, "{}", ""},  // no block: the plain copy that split makes
+      {19999999, "{\"a\":1}", ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "exe", "");
+    fs::resize_file(dir / "exe", c.exe_size);
+    EXPECT_EQ(ReadAndWrite(dir / "exe", dir / "out", c.json), c.error) << c.exe_size << " " << c.json;
+    if (!c.error.empty()) {
+      EXPECT_FALSE(FileExists(dir / "out")) << "nothing is written before the refusal";
+      continue;
+    }
+    const ReadResult result = ReadPath(dir / "out");
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.exe_size, c.exe_size);
+  }
+}
+
 TEST(ExeContainerWrite, TooLargeTextTouchesNoFile) {
   TempDir dir;
   WriteFile(dir / "exe", "exe");
@@ -197,7 +222,8 @@ TEST(ExeContainerWrite, OutputThatIsTheSourceIsRefused) {
   WriteFile(dir / "exe", bytes);
   fs::create_symlink(dir / "exe", dir / "soft");
   fs::create_hard_link(dir / "exe", dir / "hard");
-  for (const std::string& out : {dir / "exe", dir / "soft", dir / "hard", dir.Path() + "/./exe"}) {
+  fs::create_directory_symlink(dir.Path(), dir / "here");
+  for (const std::string& out : {dir / "exe", dir / "soft", dir / "hard", dir.Path() + "/./exe", dir / "here/exe"}) {
     EXPECT_EQ(ReadAndWrite(dir / "exe", out, "{\"b\":2}"), "Can NOT overwrite the executable itself.") << out;
     EXPECT_EQ(ReadFile(dir / "exe"), bytes) << out;
   }

@@ -1,11 +1,15 @@
 #include "definition/json_file.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
 #include "json_fixture.h"
+#include "platform/platform.h"
 #include "temp_dir.h"
 
 namespace {
@@ -49,6 +53,28 @@ TEST(LoadJson, MissingFileNamesThePathAsGiven) {
     FAIL() << "no exception";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Failed to open no/such/file.json");
+  }
+}
+
+TEST(LoadJson, AFolderIsAFileThatCannotBeOpened) {
+  TempDir dir;
+  rapidjson::Document document;
+  try {
+    LoadJson(dir.Path(), document);
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(e.what(), "Failed to open " + dir.Path());
+  }
+}
+
+TEST(LoadJson, AFailedLoadLeavesTheDocumentAsItWas) {
+  TempDir dir;
+  WriteFile(dir / "broken.json", "{\"a\":[1,");
+  WriteFile(dir / "empty.json", "");
+  for (const std::string& path : {dir / "missing.json", dir / "broken.json", dir / "empty.json", dir.Path()}) {
+    rapidjson::Document document = ParseFixture("{\"kept\":[1,\"two\"]}");
+    EXPECT_THROW(LoadJson(path, document), std::runtime_error) << path;
+    EXPECT_EQ(JsonToString(document), "{\"kept\":[1,\"two\"]}") << path;
   }
 }
 
@@ -112,6 +138,31 @@ TEST(SaveJson, ReplacesAnExistingFileAndLeavesNoTemporary) {
 TEST(SaveJson, FailsForAMissingFolder) {
   TempDir dir;
   EXPECT_FALSE(SaveJson(ParseFixture("{}"), dir / "missing/f.json"));
+}
+
+TEST(SaveJson, NeverWritesOverTheRunningExecutable) {
+  const std::string exe = platform::ExecutablePath().utf8_string();
+  const std::uintmax_t size = std::filesystem::file_size(exe);
+  TempDir dir;
+  const struct {
+    const char* name;
+    void (*make)(const std::filesystem::path& target, const std::filesystem::path& link, std::error_code& error);
+  } links[] = {
+      {"soft", [](const auto& target, const auto& link, auto& error) { create_symlink(target, link, error); }},
+      {"hard", [](const auto& target, const auto& link, auto& error) { create_hard_link(target, link, error); }},
+  };
+  for (const auto& link : links) {
+    std::error_code error;
+    link.make(exe, dir / link.name, error);
+    if (error) {
+      ADD_FAILURE() << "cannot make a " << link.name << " link to " << exe << ": " << error.message();
+      continue;
+    }
+    EXPECT_FALSE(SaveJson(ParseFixture("{\"a\":1}"), dir / link.name)) << link.name;
+    EXPECT_TRUE(std::filesystem::equivalent(dir / link.name, exe)) << link.name << " no longer leads to it";
+    EXPECT_EQ(std::filesystem::file_size(exe), size);
+  }
+  EXPECT_FALSE(FileExists(dir / "hard.velmora-save"));
 }
 
 TEST(SaveJson, ReportsAFullDevice) {

@@ -54,6 +54,12 @@ TEST(CheckVersion, RecordsWhetherTheRecommendedVersionIsThisOne) {
       {R"({"minimum_required":"0.5.0"})", R"({"minimum_required":"0.5.0"})"},
       {R"({"minimum_required":"-1"})", R"({"minimum_required":"-1"})"},
       {R"({"minimum_required_version":"0.1","x":1})", R"({"minimum_required":"0.1","x":1})"},
+      // Later copies of a root key go before anything is removed, so the
+      // checked first copy is the one that stays first.
+      {R"({"not_recommended":false,"recommended":"0.4","gui":[],"recommended":"0.5.0"})",
+       R"({"gui":[],"recommended":"0.4","not_recommended":true})"},
+      {R"({"recommended":"0.5","x":1,"recommended":5})", R"({"recommended":"0.5","x":1,"not_recommended":false})"},
+      {R"({"minimum_required":"0.1","minimum_required":"9"})", R"({"minimum_required":"0.1"})"},
   };
   for (const auto& c : cases) {
     rapidjson::Document definition = ParseFixture(c.before);

@@ -1,9 +1,13 @@
 // Writes that cannot succeed: a full file system and a folder in which
 // nothing may be created. Whatever was saved before must stay as it was, and
 // the failure must be reported, never passed off as success.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +169,56 @@ TEST_F(ConsoleFaults, NothingIsWrittenIntoAReadOnlyFolder) {
     EXPECT_EQ(result.exit_code, 1) << c.args[0] << " " << c.args.back();
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(folder.Listing(), "") << c.args[0] << " wrote into the read-only folder";
+  }
+}
+
+// The save writes a temporary file and renames it into place. A rename needs
+// only the folder's permission, so a user could replace a file that is not
+// his to write; the save must fail as writing the file itself would.
+TEST_F(ConsoleFaults, SplitReplacesNoJsonFileTheUserMayNotWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user and to own a file of someone else's";
+  const std::string setpriv = "/usr/bin/setpriv";
+  if (!FileExists(setpriv)) GTEST_SKIP() << "setpriv is not installed";
+  const uid_t user = 65534;  // nobody
+  const gid_t group = 65534;
+  const std::string merged = Merged();
+  // The user's own folder, inside folders that every user may pass through.
+  fs::permissions(m_dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  const std::string home = m_dir + "/home";
+  fs::create_directory(home);
+  ASSERT_EQ(chown(home.c_str(), user, group), 0);
+
+  const struct {
+    const char* what;
+    fs::perms mode;
+    bool users_own;
+  } cases[] = {
+      {"read-only, the user's own", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, true},
+      {"someone else's", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+       false},
+  };
+  for (const auto& c : cases) {
+    const std::string json = home + "/definition.json";
+    WriteFile(json, kPrevious);
+    fs::permissions(json, c.mode);
+    if (c.users_own) {
+      ASSERT_EQ(chown(json.c_str(), user, group), 0);
+    }
+
+    const ChildResult result = Run(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", merged, "split",
+                                             "-f", "-e", home + "/plain", "-j", json});
+    EXPECT_EQ(result.exit_code, 1) << c.what << "\n" << result.out << result.err;
+    EXPECT_EQ(result.err, "Failed to save json file.") << c.what;
+    EXPECT_EQ(result.out.find("Exported"), std::string::npos) << c.what;
+    EXPECT_EQ(ReadFile(json), kPrevious) << c.what;
+    EXPECT_EQ(fs::status(json).permissions(), c.mode) << c.what;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(home)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"definition.json", "plain"})) << c.what;
+    fs::remove(json);
+    fs::remove(home + "/plain");
   }
 }
 

@@ -1,6 +1,7 @@
 // The Windows platform layer on the real system: the executable's own path,
-// the working directory, what may be replaced and how,
-// and commands through cmd.exe with quoted values.
+// the working directory, what may be replaced and how, which paths lead to
+// one file, what may be written, and commands through cmd.exe with quoted
+// values.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -98,6 +99,66 @@ TEST(WindowsPlatform, ReplaceTakesThePlaceOfTheTargetOrLeavesBothAlone) {
   EXPECT_EQ(ReadFile(temp / "new"), "again");
   EXPECT_FALSE(platform::ReplaceFile(temp / "missing", temp / "target"));
   EXPECT_EQ(ReadFile(temp / "target"), "new bytes");
+}
+
+TEST(WindowsPlatform, AFileIsKnownByWhatItIsNotByItsPath) {
+  TempDir temp;
+  const std::string file = Native(temp / "velmora.json");
+  WriteFile(file, "{}");
+  WriteFile(temp / "other.json", "{}");
+  fs::create_directory(temp / "sub");
+  std::error_code error;
+  fs::create_hard_link(file, temp / "hard.json", error);
+  ASSERT_FALSE(error) << error.message();
+  const struct {
+    std::string other;
+    bool same;
+  } cases[] = {
+      {file, true},
+      {Native(temp / "VELMORA.JSON"), true},  // Windows names ignore letter case
+      {Native(temp / "sub/../velmora.json"), true},
+      {temp / "velmora.json", true},
+      {Native(temp / "hard.json"), true},
+      {Native(temp / "other.json"), false},
+      {Native(temp / "missing.json"), false},
+      {Native(temp / "sub"), false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::IsSameFile(wxString(file), wxString(c.other)), c.same) << c.other;
+    EXPECT_EQ(platform::IsSameFile(wxString(c.other), wxString(file)), c.same) << c.other;
+  }
+  EXPECT_FALSE(platform::IsSameFile(Native(temp / "missing.json"), Native(temp / "missing.json")));
+  EXPECT_TRUE(platform::IsSameFile(Native(temp / "sub"), Native(temp / "sub/.")));
+
+  // The running program, though the system keeps it open, is known the same way.
+  const wxString exe = platform::ExecutablePath();
+  EXPECT_TRUE(platform::IsRunningExecutable(exe.ToStdString()));
+  EXPECT_TRUE(platform::IsSameFile(exe, exe.Upper()));
+  EXPECT_FALSE(platform::IsRunningExecutable(file));
+  EXPECT_FALSE(platform::IsRunningExecutable(""));
+}
+
+TEST(WindowsPlatform, OpeningForWritingIsTriedWithoutChangingTheFile) {
+  TempDir temp;
+  WriteFile(temp / "writable.json", "kept");
+  WriteFile(temp / "read-only.json", "kept");
+  fs::permissions(temp / "read-only.json", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const struct {
+    std::string path;
+    bool writable;
+  } cases[] = {
+      {temp / "writable.json", true},
+      {temp / "read-only.json", false},
+      {temp / "missing.json", true},
+      {temp.Path(), false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::CanOpenForWriting(c.path), c.writable) << c.path;
+  EXPECT_EQ(ReadFile(temp / "writable.json"), "kept");
+  EXPECT_EQ(ReadFile(temp / "read-only.json"), "kept");
+  fs::permissions(temp / "read-only.json", fs::perms::owner_write, fs::perm_options::add);
 }
 
 class ShellProcess : public wxProcess {
