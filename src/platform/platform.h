@@ -19,6 +19,8 @@
 #endif
 
 class wxProcess;
+class wxSpinButton;
+class wxWindow;
 
 namespace platform {
 
@@ -56,6 +58,11 @@ wxString FromLocalBytes(const std::string& bytes);
 void WriteConsole(FILE* stream, const wxString& text);
 inline void PrintOut(const wxString& text) { WriteConsole(stdout, text); }
 inline void PrintErr(const wxString& text) { WriteConsole(stderr, text); }
+
+// A vertical up/down button that can be made as short as a text field. GTK's
+// spin button keeps a theme minimum taller than its entry (and warns when it
+// gets less); the Windows control takes any height.
+wxSpinButton* CreateStepButton(wxWindow* parent);
 
 // True when nothing exists at path or it is a plain file (not a link, a
 // device or a pipe): such a file may be replaced by a renamed copy.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <wx/process.h>
+#include <wx/spinbutt.h>
 #include <wx/utils.h>
 
 namespace platform {
@@ -49,6 +50,23 @@ wxString QuoteForShell(const wxString& value) {
   quoted += "'";
   return quoted;
 }
+
+namespace {
+
+class CompactSpinButton : public wxSpinButton {
+ public:
+  explicit CompactSpinButton(wxWindow* parent) {
+    Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+#ifdef __WXGTK3__
+    // The theme's minimum heights of the hidden entry and of the buttons.
+    GTKApplyCssStyle("entry, button { min-height: 0; padding-top: 0; padding-bottom: 0 }");
+#endif
+  }
+};
+
+}  // namespace
+
+wxSpinButton* CreateStepButton(wxWindow* parent) { return new CompactSpinButton(parent); }
 
 bool IsReplaceableFile(const std::string& path) {
   struct stat status;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <wx/process.h>
+#include <wx/spinbutt.h>
 #include <wx/strconv.h>
 #include <wx/utils.h>
 
@@ -52,6 +53,10 @@ wxString QuoteForShell(const wxString& value) {
   wxString quoted = value;
   quoted.Replace("\"", "\"\"");
   return "\"" + quoted + "\"";
+}
+
+wxSpinButton* CreateStepButton(wxWindow* parent) {
+  return new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
 }
 
 bool IsReplaceableFile(const std::string& path) {
