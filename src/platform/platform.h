@@ -49,9 +49,21 @@ wxString QuoteForShell(const wxString& value);
 // from the environment; the ANSI code page on Windows). The narrow form is
 // what the runtime's file functions take. Conversion failure gives "".
 std::string ToLocalBytes(const wxString& text);
-// Bytes in the user's locale to text; bytes that do not decode are replaced
-// so that nothing is lost silently.
+// Bytes in the user's locale to text. Each sequence that does not decode
+// becomes one replacement character, so that the rest still reads.
 wxString FromLocalBytes(const std::string& bytes);
+
+// What begins a run of bytes in the user's locale.
+enum class LocalSequence { Character, Undecodable, Unfinished };
+// Length of the sequence at the start of bytes[0, size): a whole character;
+// the bytes that cannot begin one (a started character that the next byte
+// breaks, which that byte then begins afresh); or, at the end, the start of
+// a character whose other bytes are missing. At least 1 when size is not 0.
+size_t NextLocalSequence(const char* bytes, size_t size, LocalSequence* kind);
+#ifdef _WIN32
+// The same in a code page of the caller's choice; the user's is the ANSI one.
+size_t NextSequenceInCodePage(unsigned code_page, const char* bytes, size_t size, LocalSequence* kind);
+#endif
 
 // Writes text to stdout or stderr in the user's locale and flushes at once,
 // so that every console line is seen as it happens, even through a pipe.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,24 @@ wxString QuoteForShell(const wxString& value) {
   }
   quoted += "'";
   return quoted;
+}
+
+size_t NextLocalSequence(const char* bytes, size_t size, LocalSequence* kind) {
+  // One byte at a time, so that a broken character ends where it broke.
+  std::mbstate_t state{};
+  for (size_t i = 0; i < size; ++i) {
+    wchar_t wide = 0;
+    const size_t result = std::mbrtowc(&wide, bytes + i, 1, &state);
+    if (result == static_cast<size_t>(-2)) continue;
+    if (result == static_cast<size_t>(-1)) {
+      *kind = LocalSequence::Undecodable;
+      return i == 0 ? 1 : i;
+    }
+    *kind = LocalSequence::Character;
+    return i + 1;
+  }
+  *kind = LocalSequence::Unfinished;
+  return size;
 }
 
 namespace {
