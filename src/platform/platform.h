@@ -71,6 +71,14 @@ void WriteConsole(FILE* stream, const wxString& text);
 inline void PrintOut(const wxString& text) { WriteConsole(stdout, text); }
 inline void PrintErr(const wxString& text) { WriteConsole(stderr, text); }
 
+// Opens target, an http or https address or "file:" and a path, in the
+// default browser or with the file's default application, as the window
+// library's wxLaunchDefaultBrowser does. False when nothing could open it.
+// Where an opener program reports its result (xdg-open), it is awaited for a
+// few seconds with the window's events processed meanwhile; one still busy
+// after that counts as having opened the target.
+bool OpenWithDefaultApplication(const wxString& target);
+
 // A vertical up/down button that can be made as short as a text field. GTK's
 // spin button keeps a theme minimum taller than its entry (and warns when it
 // gets less); the Windows control takes any height.

@@ -131,6 +131,9 @@ wxString QuoteForShell(const wxString& value) {
   return "\"" + quoted + "\"";
 }
 
+// The shell reports its result before it returns.
+bool OpenWithDefaultApplication(const wxString& target) { return wxLaunchDefaultBrowser(target); }
+
 wxSpinButton* CreateStepButton(wxWindow* parent) {
   return new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
 }
