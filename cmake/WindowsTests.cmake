@@ -25,7 +25,9 @@ set(VELMORA_TEST_PATH_PREFIX "Z:")
 #   window_help_tests        stand-in openers are shell scripts on PATH and in
 #                            the XDG folders
 #   components_input_tests   types through the X server into GTK windows
-set(VELMORA_WINDOWS_SKIPPED_TESTS window_end_to_end_tests window_help_tests components_input_tests)
+#   window_input_tests       the same, and asks GTK for a menu item's accelerators
+set(VELMORA_WINDOWS_SKIPPED_TESTS window_end_to_end_tests window_help_tests components_input_tests
+    window_input_tests)
 # Cases left out (--gtest_filter), each checking POSIX or GTK behaviour:
 #   "/" in expected paths (Windows paths use "\"), execute bits, symbolic
 #   links, a UTF-8 locale (the ANSI code page decodes every byte), commands

@@ -18,6 +18,8 @@
 #undef ReplaceFile
 #endif
 
+class wxMenu;
+class wxMenuItem;
 class wxProcess;
 class wxSpinButton;
 class wxWindow;
@@ -78,6 +80,11 @@ inline void PrintErr(const wxString& text) { WriteConsole(stderr, text); }
 // few seconds with the window's events processed meanwhile; one still busy
 // after that counts as having opened the target.
 bool OpenWithDefaultApplication(const wxString& target);
+
+// Appends a menu item whose id may be a stock one (wxID_EXIT) with nothing
+// of the stock item but its id: GTK would add its accelerator (Ctrl+Q) and
+// its icon.
+wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text);
 
 // A vertical up/down button that can be made as short as a text field. GTK's
 // spin button keeps a theme minimum taller than its entry (and warns when it

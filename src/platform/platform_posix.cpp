@@ -14,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/process.h>
 #include <wx/spinbutt.h>
 #include <wx/utils.h>
@@ -147,6 +148,17 @@ bool OpenWithDefaultApplication(const wxString& target) {
   // The library's own launch would take a started xdg-open for success,
   // whatever it answers.
   return ShowWithGtk(target) || OpenWithXdgOpen(target);
+}
+
+wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text) {
+  // GTK makes the item from its id once, when it is appended. Under an id of
+  // no stock item it gets no accelerator and no icon; its events carry the
+  // id it takes afterwards.
+  wxMenuItem* item = menu->Append(wxID_ANY, text);
+  const int temporary = item->GetId();
+  item->SetId(id);
+  wxWindowBase::UnreserveControlId(temporary);
+  return item;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <wx/menu.h>
 #include <wx/process.h>
 #include <wx/spinbutt.h>
 #include <wx/strconv.h>
@@ -133,6 +134,9 @@ wxString QuoteForShell(const wxString& value) {
 
 // The shell reports its result before it returns.
 bool OpenWithDefaultApplication(const wxString& target) { return wxLaunchDefaultBrowser(target); }
+
+// Windows gives a stock id nothing but a label, and only an empty one.
+wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text) { return menu->Append(id, text); }
 
 wxSpinButton* CreateStepButton(wxWindow* parent) {
   return new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
