@@ -25,7 +25,9 @@ set(VELMORA_TEST_PATH_PREFIX "Z:")
 #   window_help_tests        stand-in openers are shell scripts on PATH and in
 #                            the XDG folders
 #   components_input_tests   types through the X server into GTK windows
-set(VELMORA_WINDOWS_SKIPPED_TESTS window_end_to_end_tests window_help_tests components_input_tests)
+#   window_input_tests       the same, and asks GTK for a menu item's accelerators
+set(VELMORA_WINDOWS_SKIPPED_TESTS window_end_to_end_tests window_help_tests components_input_tests
+    window_input_tests)
 # Cases left out (--gtest_filter), each checking POSIX or GTK behaviour:
 #   "/" in expected paths (Windows paths use "\"), execute bits, symbolic
 #   links, a UTF-8 locale (the ANSI code page decodes every byte), commands
@@ -42,7 +44,7 @@ set(VELMORA_WINDOWS_TEST_FILTER_console_tests "-GetAbsolutePath.*:ConsoleMode.*"
 set(VELMORA_WINDOWS_TEST_FILTER_components_tests
   "-PathTest.DropTakesTheFirstPathAndLeavesTheButton:PathTest.PickersAreBuiltAsTextFieldAndBrowseButton:PathTest.RealBrowseDialogStartsWhereTheRestoreSaysAndFiltersByExtension:PathTest.TypingKeepsTheTextAndNormalisesOnlyTheButtonPath:ScreenshotTest.*")
 set(VELMORA_WINDOWS_TEST_FILTER_window_tests
-  "-ChildProcess.ACommandThatReadsItsInputSeesItsEnd:ChildProcess.ARunEndsWithTheCommandNotWithWhatItLeftRunning:ChildProcess.EventsAreProcessedWhileOutputStreamsIn:ChildProcess.AnUnknownProgramFailsWithTheInterpretersMessage:ChildProcess.EchoesStandardOutputVerbatimUpToANulByte:ChildProcess.ErrorOutputFirstThenTheExitCodeDecide:ChildProcess.MegabytesOfOutputAreEchoedWhileOnlyTheTailsAreKept:ChildProcess.MultibyteTextCutByAChunkBoundaryIsEchoedWhole:RunCommandTest.AQuotedPickedValueCannotRunCodeInTheShell:RunCommandTest.AQuotedValueReachesTheCommandAsOneWordWithNothingExpanded:RunCommandTest.FailureShowsTheErrorWhileProcessingAndRestoresTheLabelAfter:RunCommandTest.SuccessSavesFirstThenRestoresTheLabelBeforeTheBox:RunCommandTest.SuccessWithoutALastLineToShowSaysSuccess:RunCommandTest.ValuesAndTheWorkingDirectoryReachTheCommand")
+  "-ChildTextTest.*:Tails.ACutMovesOnToTheNextWholeCharacter:ChildProcess.ACommandThatReadsItsInputSeesItsEnd:ChildProcess.ARunEndsWithTheCommandNotWithWhatItLeftRunning:ChildProcess.EventsAreProcessedWhileOutputStreamsIn:ChildProcess.AnUnknownProgramFailsWithTheInterpretersMessage:ChildProcess.EchoesStandardOutputVerbatimUpToANulByte:ChildProcess.ErrorOutputFirstThenTheExitCodeDecide:ChildProcess.MegabytesOfOutputAreEchoedWhileOnlyTheTailsAreKept:ChildProcess.MultibyteTextCutByAChunkBoundaryIsEchoedWhole:RunCommandTest.AQuotedPickedValueCannotRunCodeInTheShell:RunCommandTest.AQuotedValueReachesTheCommandAsOneWordWithNothingExpanded:RunCommandTest.FailureShowsTheErrorWhileProcessingAndRestoresTheLabelAfter:RunCommandTest.SuccessSavesFirstThenRestoresTheLabelBeforeTheBox:RunCommandTest.SuccessWithoutALastLineToShowSaysSuccess:RunCommandTest.ValuesAndTheWorkingDirectoryReachTheCommand")
 
 # A whole program is one test under Wine, so it gets the time of all its cases.
 function(velmora_windows_add_test name properties)

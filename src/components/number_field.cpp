@@ -9,6 +9,8 @@
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
+#include "platform/platform.h"
+
 wxString FormatFixed(double value, int digits) {
   // Enough for the largest double with the most decimals.
   char buffer[400];
@@ -38,12 +40,14 @@ NumberField::NumberField(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
                           wxDefaultValidator, "text");
   // The button only reports a direction: every step is vetoed and done here,
   // so the button's own position never reaches an end.
-  m_button = new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+  m_button = platform::CreateStepButton(this);
   m_button->SetRange(-100, 100);
   m_button->SetValue(0);
+  // Left to itself the button is taller than the text field beside it.
+  m_button->SetMinSize(wxSize(m_button->GetBestSize().x, m_text->GetBestSize().y));
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   sizer->Add(m_text, 1, wxALIGN_CENTER_VERTICAL);
-  sizer->Add(m_button, 0, wxEXPAND);
+  sizer->Add(m_button, 0, wxALIGN_CENTER_VERTICAL);
   SetSizer(sizer);
   SetInitialSize(size);
 

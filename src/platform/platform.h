@@ -18,7 +18,11 @@
 #undef ReplaceFile
 #endif
 
+class wxMenu;
+class wxMenuItem;
 class wxProcess;
+class wxSpinButton;
+class wxWindow;
 
 namespace platform {
 
@@ -50,15 +54,45 @@ wxString QuoteForShell(const wxString& value);
 // from the environment; the ANSI code page on Windows). The narrow form is
 // what the runtime's file functions take. Conversion failure gives "".
 std::string ToLocalBytes(const wxString& text);
-// Bytes in the user's locale to text; bytes that do not decode are replaced
-// so that nothing is lost silently.
+// Bytes in the user's locale to text. Each sequence that does not decode
+// becomes one replacement character, so that the rest still reads.
 wxString FromLocalBytes(const std::string& bytes);
+
+// What begins a run of bytes in the user's locale.
+enum class LocalSequence { Character, Undecodable, Unfinished };
+// Length of the sequence at the start of bytes[0, size): a whole character;
+// the bytes that cannot begin one (a started character that the next byte
+// breaks, which that byte then begins afresh); or, at the end, the start of
+// a character whose other bytes are missing. At least 1 when size is not 0.
+size_t NextLocalSequence(const char* bytes, size_t size, LocalSequence* kind);
+#ifdef _WIN32
+// The same in a code page of the caller's choice; the user's is the ANSI one.
+size_t NextSequenceInCodePage(unsigned code_page, const char* bytes, size_t size, LocalSequence* kind);
+#endif
 
 // Writes text to stdout or stderr in the user's locale and flushes at once,
 // so that every console line is seen as it happens, even through a pipe.
 void WriteConsole(FILE* stream, const wxString& text);
 inline void PrintOut(const wxString& text) { WriteConsole(stdout, text); }
 inline void PrintErr(const wxString& text) { WriteConsole(stderr, text); }
+
+// Opens target, an http or https address or "file:" and a path, in the
+// default browser or with the file's default application, as the window
+// library's wxLaunchDefaultBrowser does. False when nothing could open it.
+// Where an opener program reports its result (xdg-open), it is awaited for a
+// few seconds with the window's events processed meanwhile; one still busy
+// after that counts as having opened the target.
+bool OpenWithDefaultApplication(const wxString& target);
+
+// Appends a menu item whose id may be a stock one (wxID_EXIT) with nothing
+// of the stock item but its id: GTK would add its accelerator (Ctrl+Q) and
+// its icon.
+wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text);
+
+// A vertical up/down button that can be made as short as a text field. GTK's
+// spin button keeps a theme minimum taller than its entry (and warns when it
+// gets less); the Windows control takes any height.
+wxSpinButton* CreateStepButton(wxWindow* parent);
 
 // True when nothing exists at path or it is a plain file (not a link, a
 // device or a pipe): such a file may be replaced by a renamed copy.

@@ -18,12 +18,14 @@ wxString FromLocalBytes(const std::string& bytes) {
   if (bytes.empty()) return wxString();
   wxString text(bytes.data(), wxConvLibc, bytes.size());
   if (!text.empty()) return text;
-  // Not valid in the locale: decode byte by byte so that what can be read still shows.
   wxString lossy;
-  for (unsigned char byte : bytes) {
-    const char one[2] = {static_cast<char>(byte), '\0'};
-    const wxString decoded(one, wxConvLibc);
-    lossy += decoded.empty() ? wxString(wxUniChar(0xFFFD)) : decoded;
+  for (size_t position = 0; position < bytes.size();) {
+    LocalSequence kind;
+    const size_t length = NextLocalSequence(bytes.data() + position, bytes.size() - position, &kind);
+    const wxString character =
+        kind == LocalSequence::Character ? wxString(bytes.data() + position, wxConvLibc, length) : wxString();
+    lossy += character.empty() ? wxString(wxUniChar(0xFFFD)) : character;
+    position += length;
   }
   return lossy;
 }
@@ -32,7 +34,15 @@ void WriteConsole(FILE* stream, const wxString& text) {
   // Narrow output only (in the ANSI code page on Windows): a wide write would
   // fix the stream's orientation and silence every later narrow write to it.
   std::string bytes = ToLocalBytes(text);
-  if (bytes.empty() && !text.empty()) bytes = text.utf8_string();
+  if (bytes.empty() && !text.empty()) {
+    // A character that the locale cannot hold goes out as UTF-8 on its own,
+    // so that the rest of the line still reads.
+    for (const wxUniChar c : text) {
+      const wxString one(c);
+      const std::string local = ToLocalBytes(one);
+      bytes += local.empty() ? one.utf8_string() : local;
+    }
+  }
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
   std::fflush(stream);
 }

@@ -5,7 +5,9 @@
 #include <io.h>
 #include <vector>
 
+#include <wx/menu.h>
 #include <wx/process.h>
+#include <wx/spinbutt.h>
 #include <wx/strconv.h>
 #include <wx/utils.h>
 
@@ -50,7 +52,83 @@ bool SameIdentity(const wchar_t* a, const wchar_t* b) {
 
 bool NothingThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
+// Unicode's way: the longest start of a character is one sequence, and
+// the byte that breaks it off begins the next.
+size_t NextUtf8Sequence(const unsigned char* bytes, size_t size, LocalSequence* kind) {
+  const unsigned char lead = bytes[0];
+  size_t length = 1;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    *kind = lead < 0x80 ? LocalSequence::Character : LocalSequence::Undecodable;
+    return 1;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if (i == size) {
+      *kind = LocalSequence::Unfinished;
+      return size;
+    }
+    if (bytes[i] < (i == 1 ? low : 0x80) || bytes[i] > (i == 1 ? high : 0xBF)) {
+      *kind = LocalSequence::Undecodable;
+      return i;
+    }
+  }
+  *kind = LocalSequence::Character;
+  return length;
+}
+
+bool Decodes(unsigned code_page, const char* bytes, size_t size) {
+  wchar_t wide[2];
+  return MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(size), wide, 2) > 0;
+}
+
 }  // namespace
+
+size_t NextSequenceInCodePage(unsigned code_page, const char* bytes, size_t size, LocalSequence* kind) {
+  if (size == 0) {
+    *kind = LocalSequence::Unfinished;
+    return 0;
+  }
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  // Every ANSI code page holds ASCII as it is.
+  if (lead < 0x80) {
+    *kind = LocalSequence::Character;
+    return 1;
+  }
+  if (code_page == CP_UTF8) return NextUtf8Sequence(reinterpret_cast<const unsigned char*>(bytes), size, kind);
+  // The other ANSI code pages have characters of one byte, or of a lead
+  // byte and one more.
+  CPINFO info;
+  if (GetCPInfo(code_page, &info) && info.MaxCharSize == 2 && IsDBCSLeadByteEx(code_page, lead)) {
+    if (size == 1) {
+      *kind = LocalSequence::Unfinished;
+      return 1;
+    }
+    if (Decodes(code_page, bytes, 2)) {
+      *kind = LocalSequence::Character;
+      return 2;
+    }
+    *kind = LocalSequence::Undecodable;
+    return 1;
+  }
+  *kind = Decodes(code_page, bytes, 1) ? LocalSequence::Character : LocalSequence::Undecodable;
+  return 1;
+}
+
+size_t NextLocalSequence(const char* bytes, size_t size, LocalSequence* kind) {
+  // The code page of wxConvLibc here, which decodes the rest of the text.
+  return NextSequenceInCodePage(GetACP(), bytes, size, kind);
+}
 
 const char* PlatformWord() { return "win"; }
 
@@ -106,6 +184,16 @@ wxString QuoteForShell(const wxString& value) {
   quoted.append(backslashes, '\\');
   quoted += "\"";
   return quoted;
+}
+
+// The shell reports its result before it returns.
+bool OpenWithDefaultApplication(const wxString& target) { return wxLaunchDefaultBrowser(target); }
+
+// Windows gives a stock id nothing but a label, and only an empty one.
+wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text) { return menu->Append(id, text); }
+
+wxSpinButton* CreateStepButton(wxWindow* parent) {
+  return new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
 }
 
 bool IsReplaceableFile(const std::string& path) {

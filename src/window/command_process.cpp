@@ -1,7 +1,6 @@
 #include "window/command_process.h"
 
 #include <chrono>
-#include <cwchar>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -42,19 +41,12 @@ class Echo {
  private:
   // Length of the prefix that does not end inside an unfinished character.
   static size_t CompleteLength(const std::string& text) {
-    std::mbstate_t state{};
     size_t position = 0;
     while (position < text.size()) {
-      wchar_t wide;
-      const size_t used = std::mbrtowc(&wide, text.data() + position, text.size() - position, &state);
-      if (used == static_cast<size_t>(-2)) return position;
-      if (used == static_cast<size_t>(-1)) {
-        // Not a character at all: pass the byte on and start afresh.
-        state = std::mbstate_t{};
-        ++position;
-      } else {
-        position += used == 0 ? 1 : used;
-      }
+      platform::LocalSequence kind;
+      const size_t length = platform::NextLocalSequence(text.data() + position, text.size() - position, &kind);
+      if (kind == platform::LocalSequence::Unfinished) break;
+      position += length;
     }
     return position;
   }
@@ -87,7 +79,22 @@ std::string ReadStreamChunk(wxInputStream& stream, char* buffer) {
 
 void AppendToTail(std::string& tail, const std::string& chunk, size_t threshold, size_t keep) {
   tail += chunk;
-  if (tail.size() > threshold) tail.erase(0, tail.size() - keep);
+  if (tail.size() <= threshold) return;
+  // A cut inside a character would leave a piece that shows as a wrong one:
+  // the tail begins with the next whole one. Characters are found from the
+  // tail's own start, the only place known to begin one.
+  const size_t cut = tail.size() - keep;
+  size_t start = 0;
+  while (start < cut) {
+    platform::LocalSequence kind;
+    const size_t length = platform::NextLocalSequence(tail.data() + start, tail.size() - start, &kind);
+    if (kind == platform::LocalSequence::Unfinished) {
+      start = cut;
+      break;
+    }
+    start += length;
+  }
+  tail.erase(0, start);
 }
 
 std::string LastLine(const std::string& tail) {

@@ -37,7 +37,8 @@ std::string RunProcess(const wxString& command, bool check_exit_code, int exit_s
 std::string ReadStreamChunk(wxInputStream& stream, char* buffer);
 
 // Appends chunk to tail and, once tail is longer than threshold, keeps only
-// its last keep bytes.
+// its last keep bytes, less the rest of a character the cut would split (in
+// the user's locale). tail begins with a character: it starts empty.
 void AppendToTail(std::string& tail, const std::string& chunk, size_t threshold, size_t keep);
 
 // The last line of an output tail, line break included. The final two bytes

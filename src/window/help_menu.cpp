@@ -62,16 +62,28 @@ void MainFrame::OnHelpMenu(wxCommandEvent& event) {
 
   platform::PrintOut(wxString::Format("%s%s\n", tag, target));
   if (type == "file") target = "file:" + target;
+  // Waiting for the opener's answer lets events through: the window is busy
+  // meanwhile, as during a run (unless this comes inside one).
+  const bool own_busy = !m_running;
+  if (own_busy) {
+    m_running = true;
+    EnableControls(false);
+  }
   bool opened;
   {
     wxBusyCursor busy;
     // The library would add a box of its own to the one below.
     wxLogNull no_library_box;
-    opened = wxLaunchDefaultBrowser(target);
+    opened = platform::OpenWithDefaultApplication(target);
   }
   if (!opened) {
     const wxString message = "Failed to open " + wxString::FromUTF8(type) + " by an unexpected error.";
     platform::PrintOut(wxString::Format("%sError: %s\n", tag, message));
     ShowErrorDialog(message, "Error");
+  }
+  if (own_busy) {
+    EnableControls(true);
+    m_running = false;
+    if (m_close_pending) Destroy();
   }
 }

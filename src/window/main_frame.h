@@ -63,8 +63,8 @@ class MainFrame : public wxFrame {
   void RunCommand(wxCommandEvent& event);
   void OnHelpMenu(wxCommandEvent& event);
 
-  // While a command runs the event loop turns inside the wait for the child,
-  // so the window's own controls are switched off meanwhile.
+  // While a command runs (or a help entry opens) the event loop turns inside
+  // the wait, so the window's own controls are switched off meanwhile.
   void EnableControls(bool enable);
 
   rapidjson::Document m_definition;
@@ -74,6 +74,6 @@ class MainFrame : public wxFrame {
   wxPanel* m_panel = nullptr;
   wxButton* m_run_button = nullptr;
 
-  bool m_running = false;        // a RunCommand is in progress
-  bool m_close_pending = false;  // a close arrived during the run
+  bool m_running = false;        // a run, or the opening of a help entry, is in progress
+  bool m_close_pending = false;  // a close arrived meanwhile
 };

@@ -20,7 +20,7 @@ void MainFrame::CreateMenus() {
       mode_menu->Bind(wxEVT_MENU, &MainFrame::OnModeMenu, this, MENU_ID_BASE + i);
     }
   }
-  mode_menu->Append(wxID_EXIT, "Quit");
+  platform::AppendPlainItem(mode_menu, wxID_EXIT, "Quit");
   menu_bar->Append(mode_menu, "Menu");
 
   const auto help = m_definition.FindMember("help");

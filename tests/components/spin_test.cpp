@@ -11,6 +11,7 @@
 
 #include "component_fixture.h"
 #include "components/number_field.h"
+#include "stdout_capture.h"
 
 namespace {
 
@@ -158,6 +159,28 @@ TEST_F(SpinTest, FieldIsNamedSizedAndTipped) {
   EXPECT_EQ(item->GetWindow(), field);
   EXPECT_EQ(item->GetFlag(), wxBOTTOM);
   EXPECT_EQ(item->GetBorder(), 13);
+}
+
+TEST_F(SpinTest, TheButtonIsAsTallAsTheTextAndCentredBesideIt) {
+  std::unique_ptr<Component> count;
+  std::unique_ptr<Component> scale;
+  std::string warnings;
+  {
+    StdoutCapture err(2);
+    count = Make(R"({"label":"Count","type_int":9,"default":42})");
+    scale = Make(R"({"label":"Scale","type_int":10,"digits":2,"default":1.5})");
+    ShowFrame();
+    warnings = err.Text();
+  }
+  EXPECT_EQ(warnings, "") << "the toolkit objects to the button's size";
+  for (NumberField* field : {Field(0), Field(1)}) {
+    const wxRect text = field->GetText()->GetRect();
+    const wxRect button = field->GetButton()->GetRect();
+    EXPECT_EQ(button.height, text.height);
+    EXPECT_EQ(button.y + button.height / 2, text.y + text.height / 2);
+    EXPECT_EQ(button.x, text.GetRight() + 1) << "right beside the text";
+    EXPECT_EQ(field->GetSize(), wxSize(150, text.height)) << "nothing stretches the field";
+  }
 }
 
 TEST_F(SpinTest, SavedNumbersAreClampedAndRoundedOthersIgnored) {

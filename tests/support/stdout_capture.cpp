@@ -4,24 +4,24 @@
 #include <cstdlib>
 #include <unistd.h>
 
-StdoutCapture::StdoutCapture() {
-  std::fflush(stdout);
+StdoutCapture::StdoutCapture(int fd) : m_fd(fd) {
+  std::fflush(nullptr);
   char name[] = "/tmp/velmora-stdout-XXXXXX";
   m_file_fd = mkstemp(name);
   unlink(name);
-  m_saved_fd = dup(1);
-  dup2(m_file_fd, 1);
+  m_saved_fd = dup(m_fd);
+  dup2(m_file_fd, m_fd);
 }
 
 StdoutCapture::~StdoutCapture() {
-  std::fflush(stdout);
-  dup2(m_saved_fd, 1);
+  std::fflush(nullptr);
+  dup2(m_saved_fd, m_fd);
   close(m_saved_fd);
   close(m_file_fd);
 }
 
 std::string StdoutCapture::Text() {
-  std::fflush(stdout);
+  std::fflush(nullptr);
   std::string text;
   char buffer[4096];
   for (off_t offset = 0;;) {
@@ -34,6 +34,6 @@ std::string StdoutCapture::Text() {
 }
 
 void StdoutCapture::Clear() {
-  std::fflush(stdout);
+  std::fflush(nullptr);
   if (ftruncate(m_file_fd, 0) == 0) lseek(m_file_fd, 0, SEEK_SET);
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
@@ -16,7 +17,9 @@
 namespace {
 
 // Set before the window library starts, since the desktop library reads
-// these folders once.
+// these folders once. The opener answers as the file "answer" says: it
+// succeeds, it fails ("fail"), or it stays busy until the file "release"
+// appears ("busy"; it gives up after a minute, failing).
 struct StandInOpener {
   StandInOpener() {
     const std::string empty = folder.Path() + "/empty";
@@ -24,8 +27,16 @@ struct StandInOpener {
     mkdir(empty.c_str(), 0755);
     mkdir(bin.c_str(), 0755);
     log = folder.Path() + "/opened.txt";
+    answer = folder.Path() + "/answer";
+    release = folder.Path() + "/release";
+    ended = folder.Path() + "/ended";
     const std::string script = bin + "/xdg-open";
-    WriteFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + log + "'\n");
+    WriteFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + log + "'\n" +
+                          "case \"$(cat '" + answer + "' 2>/dev/null)\" in\n"
+                          "fail) exit 4 ;;\n"
+                          "busy) i=0; while [ ! -e '" + release + "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                          "  touch '" + ended + "'; exit 3 ;;\n"
+                          "esac\n");
     chmod(script.c_str(), 0755);
     for (const char* name : {"XDG_DATA_DIRS", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) setenv(name, empty.c_str(), 1);
     unsetenv("BROWSER");
@@ -36,6 +47,9 @@ struct StandInOpener {
   }
   TempDir folder;
   std::string log;
+  std::string answer;
+  std::string release;
+  std::string ended;
   std::string original_path;
   std::string no_opener_path;
 } opener;
@@ -83,11 +97,15 @@ const HelpCase kHelpCases[] = {
 class HelpMenu : public FrameTest {
  protected:
   void SetUp() override {
-    std::remove(opener.log.c_str());
+    for (const std::string& file : {opener.log, opener.answer, opener.release, opener.ended}) {
+      std::remove(file.c_str());
+    }
     mkdir((m_dir / "docs").c_str(), 0755);
     WriteFile(m_dir / "docs/read me.txt", "help");
   }
   void TearDown() override {
+    WriteFile(opener.release, "");
+    std::remove(opener.answer.c_str());
     setenv("PATH", (opener.folder.Path() + "/bin:" + opener.original_path).c_str(), 1);
     FrameTest::TearDown();
   }
@@ -173,6 +191,90 @@ TEST_F(HelpMenu, WithNothingToOpenWithTheFailureIsReported) {
     frame->Destroy();
     ProcessEvents();
   }
+}
+
+TEST_F(HelpMenu, AnOpenerThatFailsIsReportedAndOneThatSucceedsIsNot) {
+  const struct {
+    const char* answer;
+    const char* entry;
+    std::vector<std::string> lines;
+    const char* box;  // nullptr: none
+  } cases[] = {
+      {"fail", R"({"type":"url","label":"h","url":"example.org"})",
+       {"[OpenURL] https://example.org", "[OpenURL] Error: Failed to open url by an unexpected error."},
+       "Failed to open url by an unexpected error."},
+      {"fail", R"({"type":"file","label":"h","path":"docs"})",
+       {"[OpenFile] docs", "[OpenFile] Error: Failed to open file by an unexpected error."},
+       "Failed to open file by an unexpected error."},
+      {"succeed", R"({"type":"url","label":"h","url":"example.org"})", {"[OpenURL] https://example.org"}, nullptr},
+      {"succeed", R"({"type":"file","label":"h","path":"docs"})", {"[OpenFile] docs"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.answer) + " " + c.entry);
+    std::remove(opener.log.c_str());
+    WriteFile(opener.answer, c.answer);
+    MainFrame* frame = FrameWithHelp(c.entry);
+    const std::string text = Captured([&] { Choose(MenuNamed(frame, "Help"), MENU_ID_BASE + 2); });
+    EXPECT_EQ(Opened().size(), 1u) << "the opener was asked";
+    EXPECT_EQ(LinesWith(text, "[Open"), c.lines);
+    const std::vector<RecordedDialog> boxes = Dialogs().Take();
+    if (c.box) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, "Error");
+      EXPECT_EQ(boxes[0].message, c.box);
+      EXPECT_EQ(boxes[0].style, kErrorStyle);
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabledTop(0)) << "the window is usable again";
+    frame->Destroy();
+    ProcessEvents();
+  }
+}
+
+TEST_F(HelpMenu, AnOpenerStillBusyAfterAWhileCountsAsSuccessAndTheWindowAnswersMeanwhile) {
+  WriteFile(opener.answer, "busy");
+  MainFrame* frame = FrameWithHelp(R"({"type":"url","label":"h","url":"example.org"})");
+  bool answered = false;
+  bool menus_off = false;
+  wxTheApp->CallAfter([&] {
+    answered = true;
+    menus_off = !frame->GetMenuBar()->IsEnabledTop(0);
+  });
+  const std::string text = Captured([&] { Choose(MenuNamed(frame, "Help"), MENU_ID_BASE + 2); });
+  EXPECT_TRUE(answered) << "no event was processed while the opener was awaited";
+  EXPECT_TRUE(menus_off) << "the menus stay on while the handler waits";
+  EXPECT_FALSE(FileExists(opener.ended)) << "the handler waited for the opener to give up";
+  EXPECT_EQ(LinesWith(text, "[Open"), std::vector<std::string>{"[OpenURL] https://example.org"});
+  EXPECT_EQ(Opened(), std::vector<std::string>{"https://example.org"});
+  EXPECT_TRUE(Dialogs().Empty());
+  EXPECT_TRUE(frame->GetMenuBar()->IsEnabledTop(0));
+  EXPECT_FALSE(frame->IsRunning());
+
+  // Its late end, a failure, changes nothing.
+  WriteFile(opener.release, "");
+  EXPECT_TRUE(WaitFor([] { return FileExists(opener.ended); }));
+  for (int i = 0; i < 20; ++i) ProcessEvents();
+  EXPECT_TRUE(Dialogs().Empty());
+}
+
+TEST_F(HelpMenu, AWindowClosedWhileTheOpenerIsAwaitedClosesAfterTheAnswer) {
+  // Busy until the close has come, then failing.
+  WriteFile(opener.answer, "busy");
+  MainFrame* frame = FrameWithHelp(R"({"type":"url","label":"h","url":"example.org"})");
+  bool open_after_close = false;
+  wxTheApp->CallAfter([&, frame] {
+    frame->Close();
+    open_after_close = wxTopLevelWindows.IndexOf(frame) != wxNOT_FOUND && !frame->IsBeingDeleted();
+    WriteFile(opener.release, "");
+  });
+  Captured([&] { Choose(MenuNamed(frame, "Help"), MENU_ID_BASE + 2); });
+  EXPECT_TRUE(open_after_close) << "the window went while its handler still ran";
+  const std::vector<RecordedDialog> boxes = Dialogs().Take();
+  ASSERT_EQ(boxes.size(), 1u) << "the answer is still reported";
+  EXPECT_EQ(boxes[0].message, "Failed to open url by an unexpected error.");
+  EXPECT_TRUE(WaitFor([&] { return wxTopLevelWindows.IndexOf(frame) == wxNOT_FOUND; }))
+      << "the window closes once the answer has been reported";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The run button: saving, composing, running through /bin/sh, reporting, and
 // what may happen while the child runs.
+#include <clocale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,151 @@ TEST_F(RunCommandTest, FailureShowsTheErrorWhileProcessingAndRestoresTheLabelAft
     EXPECT_TRUE(FileExists(m_dir / "gui_config.json")) << "saved before the run, also when it fails";
     frame->Destroy();
     ProcessEvents();
+  }
+}
+
+// The shell's printf writes these bytes back exactly: every byte outside
+// plain ASCII as an octal escape.
+std::string PrintfBytes(const std::string& bytes) {
+  std::string command = "printf '";
+  for (const unsigned char byte : bytes) {
+    if (byte >= 0x20 && byte < 0x7f && byte != '\'' && byte != '\\' && byte != '%') {
+      command += static_cast<char>(byte);
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\%03o", byte);
+      command += escape;
+    }
+  }
+  return command + "'";
+}
+
+// Multibyte text reads as UTF-8 while one lives, whatever the environment says.
+class Utf8Locale {
+ public:
+  Utf8Locale() : m_saved(std::setlocale(LC_CTYPE, nullptr)) {
+    EXPECT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr) << "no UTF-8 locale";
+  }
+  ~Utf8Locale() { std::setlocale(LC_CTYPE, m_saved.c_str()); }
+
+ private:
+  std::string m_saved;
+};
+
+const char kWord[] = "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0";  // a Cyrillic word, UTF-8
+const char kReplacement[] = "\xEF\xBF\xBD";                                  // U+FFFD, UTF-8
+
+class ChildTextTest : public RunCommandTest {
+ protected:
+  struct Report {
+    std::string console;  // everything after the command's own line
+    RecordedDialog box;
+  };
+  // Runs command in a frame whose one entry shows the last line.
+  Report Run(const std::string& command) {
+    rapidjson::Document definition =
+        ParseFixture(R"({"gui":[{"label":"Run","command":"","show_last_line":true,"components":[]}]})");
+    definition["gui"][0]["command"].SetString(command.c_str(), static_cast<rapidjson::SizeType>(command.size()),
+                                              definition.GetAllocator());
+    MainFrame* frame = new MainFrame(definition, ParseFixture("{}"), wxString::FromUTF8(ExePath()));
+    const std::string text = Captured([&] { Press(frame); });
+    Report report;
+    const std::string command_line = "[RunCommand] Command: " + command + "\n";
+    const size_t start = text.find(command_line);
+    EXPECT_NE(start, std::string::npos) << text;
+    if (start != std::string::npos) report.console = text.substr(start + command_line.size());
+    const std::vector<RecordedDialog> boxes = Dialogs().Take();
+    EXPECT_EQ(boxes.size(), 1u) << command;
+    if (!boxes.empty()) report.box = boxes[0];
+    frame->Destroy();
+    ProcessEvents();
+    return report;
+  }
+  Utf8Locale m_locale;
+};
+
+TEST_F(ChildTextTest, EachSequenceThatDoesNotDecodeIsOneReplacementAndTheRestReads) {
+  const std::string word = kWord;
+  const std::string bad = kReplacement;
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string text;  // what the console and the box show, UTF-8
+  } cases[] = {
+      {"a stray byte", word + " \xFF " + word + "\n", word + " " + bad + " " + word + "\n"},
+      {"a character that the next byte breaks", "\xE2\x82x " + word + "\n", bad + "x " + word + "\n"},
+      {"two lone continuation bytes", "\x80\x80 " + word + "\n", bad + bad + " " + word + "\n"},
+      {"a character cut off at the end", word + " \xD0", word + " " + bad},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Report out = Run(PrintfBytes(c.bytes));
+    EXPECT_EQ(out.console, c.text) << "the echo";
+    EXPECT_EQ(out.box.caption, "Success");
+    EXPECT_EQ(out.box.message.utf8_string(), c.text);
+
+    const Report err = Run(PrintfBytes(c.bytes) + " >&2");
+    EXPECT_EQ(err.console, "[RunCommand] Error: " + c.text + "\n");
+    EXPECT_EQ(err.box.caption, "Error");
+    EXPECT_EQ(err.box.message.utf8_string(), c.text);
+  }
+}
+
+TEST_F(ChildTextTest, ACutTailBeginsWithAWholeCharacter) {
+  // Two-byte letters behind one ASCII byte: cuts at a byte count fall
+  // inside letters. More than both tails keep, written in one piece.
+  std::string text = "a";
+  for (int i = 0; i < 500; ++i) text += std::string(kWord) + " ";
+  WriteFile(m_dir / "long.txt", text);
+  const wxString whole = wxString::FromUTF8(text);
+  const struct {
+    const char* command;
+    const char* caption;
+    size_t keep;
+    size_t threshold;
+  } cases[] = {
+      {"cat long.txt", "Success", STDOUT_TRIM_KEEP, STDOUT_TRIM_THRESHOLD},
+      {"cat long.txt >&2", "Error", STDERR_TRIM_KEEP, STDERR_TRIM_THRESHOLD},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Report report = Run(c.command);
+    const std::string shown = report.box.message.utf8_string();
+    EXPECT_EQ(report.box.caption, c.caption);
+    EXPECT_EQ(shown.find(kReplacement), std::string::npos) << shown;
+    EXPECT_TRUE(whole.EndsWith(report.box.message)) << shown;
+    EXPECT_GE(shown.size(), c.keep - 1);
+    EXPECT_LE(shown.size(), c.threshold);
+    EXPECT_NE(shown.find(std::string(kWord) + " " + kWord), std::string::npos);
+    if (report.box.caption == "Success") {
+      EXPECT_TRUE(report.console == text) << "the echo holds all of it";
+    } else {
+      EXPECT_EQ(report.console, "[RunCommand] Error: " + shown + "\n");
+    }
+  }
+}
+
+TEST(Tails, ACutMovesOnToTheNextWholeCharacter) {
+  Utf8Locale utf8;
+  const std::string two = "\xD0\x9E";           // a two-byte letter
+  const std::string four = "\xF0\x9F\x98\x80";  // a four-byte one
+  const struct {
+    const char* what;
+    std::string stream;
+    std::string tail;  // after one cut keeping 4 bytes
+  } cases[] = {
+      {"on a boundary", "ab" + two + two, two + two},
+      {"inside a two-byte letter", "a" + two + two + two, two + two},
+      {"after the first byte of a four-byte one", "abc" + four + "x", "x"},
+      {"after its third byte", "a" + four + "xyz", "xyz"},
+      {"right before a four-byte one", "abcd" + four, four},
+      {"bytes that do not decode count one by one", "ab\x80\x80\x80" "c", "\x80\x80\x80" "c"},
+      {"plain ASCII", "abcdefgh", "efgh"},
+  };
+  for (const auto& c : cases) {
+    std::string tail;
+    AppendToTail(tail, c.stream, 4, 4);
+    EXPECT_TRUE(tail == c.tail) << c.what;
   }
 }
 

@@ -161,6 +161,35 @@ TEST(WindowsPlatform, OpeningForWritingIsTriedWithoutChangingTheFile) {
   fs::permissions(temp / "read-only.json", fs::perms::owner_write, fs::perm_options::add);
 }
 
+TEST(WindowsPlatform, ACharacterIsFoundInEachKindOfAnsiCodePage) {
+  using platform::LocalSequence;
+  const struct {
+    unsigned code_page;
+    std::string bytes;
+    size_t length;
+    LocalSequence kind;
+  } cases[] = {
+      {1252, "\x83\x41", 1, LocalSequence::Character},
+      {932, "\x83\x41", 2, LocalSequence::Character},  // a lead byte and one more
+      {932, "A", 1, LocalSequence::Character},
+      {932, "\x82 x", 1, LocalSequence::Undecodable},  // the space begins afresh
+      {932, "\x83", 1, LocalSequence::Unfinished},
+      {65001, "\xD0\x9E!", 2, LocalSequence::Character},
+      {65001, "\xF0\x9F\x98\x80", 4, LocalSequence::Character},
+      {65001, "\xE2\x82x", 2, LocalSequence::Undecodable},
+      {65001, "\xE2\x82", 2, LocalSequence::Unfinished},
+      {65001, "\x80\x80", 1, LocalSequence::Undecodable},
+      {65001, "\xC0\x80", 1, LocalSequence::Undecodable},      // an overlong form
+      {65001, "\xED\xA0\x80", 1, LocalSequence::Undecodable},  // a surrogate
+  };
+  for (const auto& c : cases) {
+    LocalSequence kind = LocalSequence::Unfinished;
+    EXPECT_EQ(platform::NextSequenceInCodePage(c.code_page, c.bytes.data(), c.bytes.size(), &kind), c.length)
+        << c.code_page << " " << c.bytes;
+    EXPECT_EQ(kind, c.kind) << c.code_page << " " << c.bytes;
+  }
+}
+
 class ShellProcess : public wxProcess {
  public:
   ShellProcess() { Redirect(); }
