@@ -34,7 +34,6 @@ import time
 
 MAP_NOTIFY = 19
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 class XWatch:
@@ -136,20 +135,20 @@ def interleaved(runs, first, second):
 
 
 def process_figures(pid):
-    """Processor ticks and context switches (all threads) of a live process."""
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    ticks = int(fields[11]) + int(fields[12])
+    """Processor nanoseconds and context switches, summed over the threads of a live process."""
+    nanoseconds = 0
     switches = 0
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                nanoseconds += int(schedstat.read().split()[0])
             with open(f"/proc/{pid}/task/{task}/status") as status:
                 for line in status:
                     if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
                         switches += int(line.split()[1])
-        except FileNotFoundError:
+        except FileNotFoundError:  # a thread that just ended
             pass
-    return ticks, switches
+    return nanoseconds, switches
 
 
 class Bench:
@@ -264,7 +263,7 @@ class Bench:
             time.sleep(seconds - 0.6)
             ticks1, switches1 = process_figures(pid)
             span = time.perf_counter() - start
-            return (ticks1 - ticks0) / CLOCK_TICKS / span * 100, (switches1 - switches0) / span
+            return (ticks1 - ticks0) / 1e9 / span * 100, (switches1 - switches0) / span
 
         def ours():
             _, figures = self.run_window_command("idle", f"sleep {seconds}", seconds + 30, measure)
