@@ -18,11 +18,7 @@
 #undef ReplaceFile
 #endif
 
-class wxMenu;
-class wxMenuItem;
 class wxProcess;
-class wxSpinButton;
-class wxWindow;
 
 namespace platform {
 
@@ -76,24 +72,6 @@ void WriteConsole(FILE* stream, const wxString& text);
 inline void PrintOut(const wxString& text) { WriteConsole(stdout, text); }
 inline void PrintErr(const wxString& text) { WriteConsole(stderr, text); }
 
-// Opens target, an http or https address or "file:" and a path, in the
-// default browser or with the file's default application, as the window
-// library's wxLaunchDefaultBrowser does. False when nothing could open it.
-// Where an opener program reports its result (xdg-open), it is awaited for a
-// few seconds with the window's events processed meanwhile; one still busy
-// after that counts as having opened the target.
-bool OpenWithDefaultApplication(const wxString& target);
-
-// Appends a menu item whose id may be a stock one (wxID_EXIT) with nothing
-// of the stock item but its id: GTK would add its accelerator (Ctrl+Q) and
-// its icon.
-wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text);
-
-// A vertical up/down button that can be made as short as a text field. GTK's
-// spin button keeps a theme minimum taller than its entry (and warns when it
-// gets less); the Windows control takes any height.
-wxSpinButton* CreateStepButton(wxWindow* parent);
-
 // True when nothing exists at path or it is a plain file (not a link, a
 // device or a pipe): such a file may be replaced by a renamed copy.
 bool IsReplaceableFile(const std::string& path);
@@ -118,6 +96,11 @@ bool IsFolder(FILE* file);
 // Replaces target by source in one step (the target may exist), keeping the
 // target's permissions. Narrow paths, as ToLocalBytes makes them. False when the file system refuses.
 bool ReplaceFile(const std::string& source, const std::string& target);
+
+// POSIX only: loads the shared object whose bytes the executable carries at
+// [data, data + size) and returns what its function named entry returns for
+// (argc, argv). Prints the reason and returns 1 when it cannot be loaded.
+int RunEmbeddedModule(const char* data, size_t size, const char* entry, int argc, wchar_t* argv[]);
 
 // Command-line arguments as wide text under the user's locale (POSIX entry
 // point only; Windows hands them to wmain already wide).

@@ -5,9 +5,7 @@
 #include <io.h>
 #include <vector>
 
-#include <wx/menu.h>
 #include <wx/process.h>
-#include <wx/spinbutt.h>
 #include <wx/strconv.h>
 #include <wx/utils.h>
 
@@ -184,16 +182,6 @@ wxString QuoteForShell(const wxString& value) {
   quoted.append(backslashes, '\\');
   quoted += "\"";
   return quoted;
-}
-
-// The shell reports its result before it returns.
-bool OpenWithDefaultApplication(const wxString& target) { return wxLaunchDefaultBrowser(target); }
-
-// Windows gives a stock id nothing but a label, and only an empty one.
-wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text) { return menu->Append(id, text); }
-
-wxSpinButton* CreateStepButton(wxWindow* parent) {
-  return new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
 }
 
 bool IsReplaceableFile(const std::string& path) {
