@@ -247,11 +247,20 @@ class Bench:
             time.sleep(0.3)
             return seconds, self.end(process)
 
+        def bare_form():
+            process, seconds, _ = self.start_window([self.bare, "--form"], self.work)
+            time.sleep(0.3)
+            return seconds, self.end(process)
+
         a, b = interleaved(self.runs, ours, bare)
         self.add("start-up to a visible window, 3 components", median(x[0] for x in a) * 1000,
                  median(x[0] for x in b) * 1000, "ms", "at most 1.10")
         self.add("peak memory at start-up", median(x[1] for x in a), median(x[1] for x in b), "MiB",
                  "at most 1.05")
+        a, c = interleaved(self.runs, ours, bare_form)
+        self.add("start-up, against a bare wx frame with the same menu and controls", median(x[0] for x in a) * 1000,
+                 median(x[0] for x in c) * 1000, "ms", "-")
+        self.add("peak memory, against the same", median(x[1] for x in a), median(x[1] for x in c), "MiB", "-")
 
     def idle_rows(self):
         seconds = 1.5 if self.quick else 3
