@@ -3,6 +3,7 @@
 // this folder knows which one it runs on.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,10 +62,26 @@ enum class LocalSequence { Character, Undecodable, Unfinished };
 // breaks, which that byte then begins afresh); or, at the end, the start of
 // a character whose other bytes are missing. At least 1 when size is not 0.
 size_t NextLocalSequence(const char* bytes, size_t size, LocalSequence* kind);
+// The same for UTF-8, whatever the locale.
+size_t NextUtf8Sequence(const char* bytes, size_t size, LocalSequence* kind);
 #ifdef _WIN32
 // The same in a code page of the caller's choice; the user's is the ANSI one.
 size_t NextSequenceInCodePage(unsigned code_page, const char* bytes, size_t size, LocalSequence* kind);
 #endif
+
+// How the user's locale writes characters: in one byte each, in UTF-8 (where
+// any byte tells whether it begins a character), or in another encoding of
+// several bytes, where only a known start leads to the next.
+enum class LocalEncoding { SingleByte, Utf8, MultiByte };
+LocalEncoding CurrentLocalEncoding();
+
+// Length of the longest start of bytes that is whole characters of the
+// user's locale: what the console shows as it is.
+size_t ValidLocalTextLength(const char* bytes, size_t size);
+
+// Writes bytes to stream as they are, line ends included (no text-mode
+// translation); the caller flushes.
+void WriteConsoleBytes(FILE* stream, const char* bytes, size_t size);
 
 // Writes text to stdout or stderr in the user's locale and flushes at once,
 // so that every console line is seen as it happens, even through a pipe.

@@ -6,6 +6,8 @@
 
 #include <wx/string.h>
 
+class wxEventLoopBase;
+class wxInputStream;
 class wxMenu;
 class wxMenuItem;
 class wxSpinButton;
@@ -30,5 +32,33 @@ wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text);
 // spin button keeps a theme minimum taller than its entry (and warns when it
 // gets less); the Windows control takes any height.
 wxSpinButton* CreateStepButton(wxWindow* parent);
+
+// Lets a child's output pipe hold more (POSIX: up to 1 MiB, as the system
+// allows), so that a child that writes fast is held up less often; nothing
+// where the pipe's size is fixed.
+void EnlargePipe(wxInputStream& stream);
+
+// A wait for a running child's output in the window's event loop: Wait()
+// processes the window's events until one of the streams has bytes waiting
+// or has ended, or until Wake() is called from an event handler (the one
+// that learns of the child's end). POSIX has the event loop watch the
+// streams' descriptors, so nothing runs while nothing happens; Windows, whose
+// loop cannot watch pipes, looks at them again after a short pause.
+class OutputWait {
+ public:
+  OutputWait(wxInputStream& out, wxInputStream& err);
+  ~OutputWait();
+  OutputWait(const OutputWait&) = delete;
+  OutputWait& operator=(const OutputWait&) = delete;
+
+  void Wait();
+  void Wake();
+
+ private:
+  wxInputStream& m_out;
+  wxInputStream& m_err;
+  wxEventLoopBase* m_loop = nullptr;  // the loop of the Wait() under way
+  bool m_woken = false;
+};
 
 }  // namespace platform

@@ -3,15 +3,23 @@
 
 #include <chrono>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
 #include <thread>
+#include <vector>
 
 #include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/process.h>
 #include <wx/spinbutt.h>
 #include <wx/utils.h>
+#include <wx/wfstream.h>
 
 namespace platform {
 
@@ -119,5 +127,73 @@ class CompactSpinButton : public wxSpinButton {
 }  // namespace
 
 wxSpinButton* CreateStepButton(wxWindow* parent) { return new CompactSpinButton(parent); }
+
+namespace {
+
+// A child's pipes are file streams here; -1 for a stream of another kind or one at its end.
+int OpenDescriptor(wxInputStream& stream) {
+  auto* file_stream = dynamic_cast<wxFileInputStream*>(&stream);
+  if (!file_stream || stream.Eof()) return -1;
+  return file_stream->GetFile()->fd();
+}
+
+class WakeOnInput : public wxEventLoopSourceHandler {
+ public:
+  explicit WakeOnInput(OutputWait& wait) : m_wait(wait) {}
+  void OnReadWaiting() override { m_wait.Wake(); }
+  void OnWriteWaiting() override {}
+  void OnExceptionWaiting() override { m_wait.Wake(); }
+
+ private:
+  OutputWait& m_wait;
+};
+
+// Output in full flow pauses only briefly: this long a look at the pipes
+// comes before the event loop is set up to watch them.
+constexpr int kFlowPauseMs = 1;
+
+}  // namespace
+
+void EnlargePipe(wxInputStream& stream) {
+  auto* file_stream = dynamic_cast<wxFileInputStream*>(&stream);
+  // Refused beyond the system's limit for unprivileged processes: the pipe then stays as it is.
+  if (file_stream) fcntl(file_stream->GetFile()->fd(), F_SETPIPE_SZ, 1 << 20);
+}
+
+OutputWait::OutputWait(wxInputStream& out, wxInputStream& err) : m_out(out), m_err(err) {}
+
+OutputWait::~OutputWait() = default;
+
+void OutputWait::Wait() {
+  m_woken = false;
+  std::vector<pollfd> pipes;
+  for (wxInputStream* stream : {&m_out, &m_err}) {
+    const int fd = OpenDescriptor(*stream);
+    if (fd >= 0) pipes.push_back({fd, POLLIN, 0});
+  }
+  if (!pipes.empty() && poll(pipes.data(), pipes.size(), kFlowPauseMs) > 0) return;
+
+  WakeOnInput handler(*this);
+  std::vector<std::unique_ptr<wxEventLoopSource>> sources;
+  for (const pollfd& pipe : pipes) {
+    sources.emplace_back(wxEventLoopBase::AddSourceForFD(pipe.fd, &handler,
+                                                         wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION));
+    if (!sources.back()) {
+      // Unwatched, the loop could wait past the output: look again shortly.
+      wxTheApp->Yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return;
+    }
+  }
+  std::unique_ptr<wxEventLoopBase> loop(wxTheApp->GetTraits()->CreateEventLoop());
+  m_loop = loop.get();
+  if (!m_woken) loop->Run();
+  m_loop = nullptr;
+}
+
+void OutputWait::Wake() {
+  m_woken = true;
+  if (m_loop && m_loop->IsRunning()) m_loop->Exit();
+}
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -81,7 +82,13 @@ wxString QuoteForShell(const wxString& value) {
   return quoted;
 }
 
+LocalEncoding CurrentLocalEncoding() {
+  if (MB_CUR_MAX == 1) return LocalEncoding::SingleByte;
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? LocalEncoding::Utf8 : LocalEncoding::MultiByte;
+}
+
 size_t NextLocalSequence(const char* bytes, size_t size, LocalSequence* kind) {
+  if (CurrentLocalEncoding() == LocalEncoding::Utf8) return NextUtf8Sequence(bytes, size, kind);
   // One byte at a time, so that a broken character ends where it broke.
   std::mbstate_t state{};
   for (size_t i = 0; i < size; ++i) {
@@ -98,6 +105,8 @@ size_t NextLocalSequence(const char* bytes, size_t size, LocalSequence* kind) {
   *kind = LocalSequence::Unfinished;
   return size;
 }
+
+void WriteConsoleBytes(FILE* stream, const char* bytes, size_t size) { std::fwrite(bytes, 1, size, stream); }
 
 bool IsReplaceableFile(const std::string& path) {
   struct stat status;
