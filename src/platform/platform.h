@@ -89,6 +89,13 @@ void WriteConsole(FILE* stream, const wxString& text);
 inline void PrintOut(const wxString& text) { WriteConsole(stdout, text); }
 inline void PrintErr(const wxString& text) { WriteConsole(stderr, text); }
 
+// Copies up to count bytes from the file open as source to the one open as
+// output, each at its current position, inside the operating system where it
+// can (Linux: copy_file_range), without passing them through this process.
+// Returns how many it copied; fewer (0 where the system cannot) leaves the
+// rest to the caller.
+uint64_t CopyFileBytes(int source, int output, uint64_t count);
+
 // True when nothing exists at path or it is a plain file (not a link, a
 // device or a pipe): such a file may be replaced by a renamed copy.
 bool IsReplaceableFile(const std::string& path);

@@ -106,6 +106,16 @@ size_t NextLocalSequence(const char* bytes, size_t size, LocalSequence* kind) {
   return size;
 }
 
+uint64_t CopyFileBytes(int source, int output, uint64_t count) {
+  uint64_t done = 0;
+  while (done < count) {
+    const ssize_t n = copy_file_range(source, nullptr, output, nullptr, count - done, 0);
+    if (n <= 0) break;  // not between these files, or the source ended: the caller reads and writes
+    done += static_cast<uint64_t>(n);
+  }
+  return done;
+}
+
 void WriteConsoleBytes(FILE* stream, const char* bytes, size_t size) { std::fwrite(bytes, 1, size, stream); }
 
 bool IsReplaceableFile(const std::string& path) {

@@ -101,6 +101,9 @@ LocalEncoding CurrentLocalEncoding() {
   return GetCPInfo(code_page, &info) && info.MaxCharSize == 1 ? LocalEncoding::SingleByte : LocalEncoding::MultiByte;
 }
 
+// Windows copies whole files in the system, not parts of them.
+uint64_t CopyFileBytes(int, int, uint64_t) { return 0; }
+
 void WriteConsoleBytes(FILE* stream, const char* bytes, size_t size) {
   // The bytes carry their own line ends: in text mode every LF would gain a
   // CR, and a child's CR LF would show as CR CR LF.
