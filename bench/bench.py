@@ -387,9 +387,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True, help="build folder holding velmora and bench/")
     parser.add_argument("--quick", action="store_true", help="every row once, with small data")
-    parser.add_argument("--runs", type=int, default=None, help="runs of each side per row (default 7)")
+    parser.add_argument("--runs", type=int, default=None, help="runs of each side per row (default 11)")
     args = parser.parse_args()
-    runs = args.runs or (1 if args.quick else 7)
+    runs = args.runs or (1 if args.quick else 11)
     with tempfile.TemporaryDirectory(prefix="velmora-bench-") as work:
         bench = Bench(os.path.abspath(args.build), args.quick, runs, work)
         started = time.perf_counter()
