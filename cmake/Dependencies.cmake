@@ -1,19 +1,28 @@
 # Third-party libraries as imported interface targets:
-#   velmora::wx         wxWidgets core + base (FindwxWidgets of CMake 3.25 has no target)
+#   velmora::wx_base    wxWidgets base: strings, files, processes, console output
+#   velmora::wx         wxWidgets core (the window toolkit) and base
 #   velmora::rapidjson  RapidJSON headers
+# (FindwxWidgets of CMake 3.25 has no targets of its own.)
 
-find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
-if(WIN32)
-  include(${CMAKE_CURRENT_LIST_DIR}/WindowsDependencies.cmake)
-endif()
-add_library(velmora_wx INTERFACE)
+# One interface target for the libraries wx-config gives for components.
+function(velmora_wx_target name)
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS ${ARGN})
+  if(WIN32)
+    include(${PROJECT_SOURCE_DIR}/cmake/WindowsDependencies.cmake)
+  endif()
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(${name} INTERFACE ${wxWidgets_DEFINITIONS}
+    $<$<CONFIG:Debug>:${wxWidgets_DEFINITIONS_DEBUG}>)
+  separate_arguments(_cxx_flags NATIVE_COMMAND "${wxWidgets_CXX_FLAGS}")
+  target_compile_options(${name} INTERFACE ${_cxx_flags})
+  target_link_libraries(${name} INTERFACE ${wxWidgets_LIBRARIES})
+endfunction()
+
+velmora_wx_target(velmora_wx_base base)
+add_library(velmora::wx_base ALIAS velmora_wx_base)
+velmora_wx_target(velmora_wx core base)
 add_library(velmora::wx ALIAS velmora_wx)
-target_include_directories(velmora_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
-target_compile_definitions(velmora_wx INTERFACE ${wxWidgets_DEFINITIONS}
-  $<$<CONFIG:Debug>:${wxWidgets_DEFINITIONS_DEBUG}>)
-separate_arguments(_velmora_wx_cxx_flags NATIVE_COMMAND "${wxWidgets_CXX_FLAGS}")
-target_compile_options(velmora_wx INTERFACE ${_velmora_wx_cxx_flags})
-target_link_libraries(velmora_wx INTERFACE ${wxWidgets_LIBRARIES})
 
 find_path(VELMORA_RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED
   HINTS ${VELMORA_RAPIDJSON_ROOT})

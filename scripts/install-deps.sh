@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libwxgtk3.2-dev rapidjson-dev libgtest-dev libgmock-dev
-          xvfb xauth xdotool imagemagick locales)
+          xvfb xauth xdotool imagemagick locales python3)
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev dpkg-dev
              wine wine64 fonts-wine)

@@ -237,6 +237,8 @@ window_run() {
   for line in "$@"; do
     wait_for 5 log_has "$dir/out" "$line" || fail "window $name: no console line [$line]"
   done
+  # The echo passes the child's own line ends on: one CR before each LF.
+  if grep -q $'\r\r' "$dir/out"; then fail "window $name: the echo doubled a carriage return"; fi
   [ -n "$box_window" ] || fail "window $name: no \"$box\" box"
   [ -f "$dir/app/gui_config.json" ] || fail "window $name: gui_config.json not beside the executable"
   [ ! -e "$dir/cwd/gui_config.json" ] || fail "window $name: gui_config.json in the start folder"

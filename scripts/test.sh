@@ -3,7 +3,8 @@
 #   1. the suite (the window tests on a virtual X server of their own),
 #   2. the same suite built with AddressSanitizer, LeakSanitizer and UBSan,
 #   3. each fuzz target for a short while from its seeds,
-#   4. the Windows executable, cross-built and tested under Wine.
+#   4. the Windows executable, cross-built and tested under Wine,
+#   5. one quick pass of the benchmark (figures printed, never judged).
 # With --quick only the first part runs (a minute or so).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,3 +17,4 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 scripts/sanitize.sh
 scripts/fuzz.sh "${VELMORA_FUZZ_SECONDS:-30}"
 scripts/test-windows.sh
+scripts/bench.sh --quick

@@ -9,7 +9,7 @@
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
-#include "platform/platform.h"
+#include "platform/platform_gui.h"
 
 wxString FormatFixed(double value, int digits) {
   // Enough for the largest double with the most decimals.

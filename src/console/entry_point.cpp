@@ -2,12 +2,11 @@
 
 #include <clocale>
 
-#include <wx/init.h>
-
 #include "console/command_line.h"
 #include "console/merge_split.h"
 #include "definition/tool_version.h"
 #include "platform/platform.h"
+#include "window/window_side.h"
 
 namespace {
 
@@ -83,6 +82,6 @@ int RunConsole(int argc, wchar_t* argv[]) {
 extern "C" int wmain(int argc, wchar_t* argv[]) {
   std::setlocale(LC_CTYPE, "");
   // A launcher may pass no argv[0] at all; that is no argument either.
-  if (argc < 2) return wxEntry(argc, argv);
+  if (argc < 2) return EnterWindowSide(argc, argv);
   return RunConsole(argc, argv);
 }

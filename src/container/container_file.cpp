@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "container/definition_block.h"
+#include "platform/platform.h"
 
 size_t ReadBytes(wxFile& file, void* buffer, size_t count) {
   char* out = static_cast<char*>(buffer);
@@ -14,6 +16,19 @@ size_t ReadBytes(wxFile& file, void* buffer, size_t count) {
     total += static_cast<size_t>(n);
   }
   return total;
+}
+
+CopyResult CopyBytes(wxFile& source, wxFile& output, uint32_t count) {
+  const auto copied = static_cast<uint32_t>(platform::CopyFileBytes(source.fd(), output.fd(), count));
+  if (copied == count) return CopyResult::Copied;
+  std::vector<char> block(std::min<size_t>(count - copied, COPY_BLOCK_SIZE));
+  for (uint32_t remaining = count - copied; remaining > 0;) {
+    const size_t wanted = std::min<size_t>(remaining, block.size());
+    if (ReadBytes(source, block.data(), wanted) != wanted) return CopyResult::ReadFailed;
+    if (output.Write(block.data(), wanted) != wanted) return CopyResult::WriteFailed;
+    remaining -= static_cast<uint32_t>(wanted);
+  }
+  return CopyResult::Copied;
 }
 
 uint32_t ReadUInt32(wxFile& file) {

@@ -14,6 +14,13 @@
 // the end of the file, none on a read error.
 size_t ReadBytes(wxFile& file, void* buffer, size_t count);
 
+// Copies count bytes from source to output, each at its current position, in
+// blocks of COPY_BLOCK_SIZE: an executable part is copied at the speed of
+// the file system, not of many small calls. Says which side failed, if one did.
+constexpr size_t COPY_BLOCK_SIZE = 1 << 20;
+enum class CopyResult { Copied, ReadFailed, WriteFailed };
+CopyResult CopyBytes(wxFile& source, wxFile& output, uint32_t count);
+
 // Four bytes, least significant first. Bytes past the end of the file count as zero.
 uint32_t ReadUInt32(wxFile& file);
 // False when not all four bytes were written.

@@ -124,12 +124,13 @@ bool ExeContainer::Write(const wxString& out_path) {
     return Fail(WithPath("Failed to write a file.", out_path));
   };
 
-  char piece[FILE_CHUNK_SIZE];
-  for (uint32_t remaining = m_exe_size; remaining > 0;) {
-    const size_t wanted = remaining < sizeof piece ? remaining : sizeof piece;
-    if (ReadBytes(source, piece, wanted) != wanted) return read_failed();
-    if (output.Write(piece, wanted) != wanted) return write_failed();
-    remaining -= static_cast<uint32_t>(wanted);
+  switch (CopyBytes(source, output, m_exe_size)) {
+    case CopyResult::ReadFailed:
+      return read_failed();
+    case CopyResult::WriteFailed:
+      return write_failed();
+    case CopyResult::Copied:
+      break;
   }
 
   // The only check that the source still is what Read found in it. The

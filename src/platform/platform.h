@@ -3,6 +3,7 @@
 // this folder knows which one it runs on.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,11 +19,7 @@
 #undef ReplaceFile
 #endif
 
-class wxMenu;
-class wxMenuItem;
 class wxProcess;
-class wxSpinButton;
-class wxWindow;
 
 namespace platform {
 
@@ -65,10 +62,26 @@ enum class LocalSequence { Character, Undecodable, Unfinished };
 // breaks, which that byte then begins afresh); or, at the end, the start of
 // a character whose other bytes are missing. At least 1 when size is not 0.
 size_t NextLocalSequence(const char* bytes, size_t size, LocalSequence* kind);
+// The same for UTF-8, whatever the locale.
+size_t NextUtf8Sequence(const char* bytes, size_t size, LocalSequence* kind);
 #ifdef _WIN32
 // The same in a code page of the caller's choice; the user's is the ANSI one.
 size_t NextSequenceInCodePage(unsigned code_page, const char* bytes, size_t size, LocalSequence* kind);
 #endif
+
+// How the user's locale writes characters: in one byte each, in UTF-8 (where
+// any byte tells whether it begins a character), or in another encoding of
+// several bytes, where only a known start leads to the next.
+enum class LocalEncoding { SingleByte, Utf8, MultiByte };
+LocalEncoding CurrentLocalEncoding();
+
+// Length of the longest start of bytes that is whole characters of the
+// user's locale: what the console shows as it is.
+size_t ValidLocalTextLength(const char* bytes, size_t size);
+
+// Writes bytes to stream as they are, line ends included (no text-mode
+// translation); the caller flushes.
+void WriteConsoleBytes(FILE* stream, const char* bytes, size_t size);
 
 // Writes text to stdout or stderr in the user's locale and flushes at once,
 // so that every console line is seen as it happens, even through a pipe.
@@ -76,23 +89,12 @@ void WriteConsole(FILE* stream, const wxString& text);
 inline void PrintOut(const wxString& text) { WriteConsole(stdout, text); }
 inline void PrintErr(const wxString& text) { WriteConsole(stderr, text); }
 
-// Opens target, an http or https address or "file:" and a path, in the
-// default browser or with the file's default application, as the window
-// library's wxLaunchDefaultBrowser does. False when nothing could open it.
-// Where an opener program reports its result (xdg-open), it is awaited for a
-// few seconds with the window's events processed meanwhile; one still busy
-// after that counts as having opened the target.
-bool OpenWithDefaultApplication(const wxString& target);
-
-// Appends a menu item whose id may be a stock one (wxID_EXIT) with nothing
-// of the stock item but its id: GTK would add its accelerator (Ctrl+Q) and
-// its icon.
-wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text);
-
-// A vertical up/down button that can be made as short as a text field. GTK's
-// spin button keeps a theme minimum taller than its entry (and warns when it
-// gets less); the Windows control takes any height.
-wxSpinButton* CreateStepButton(wxWindow* parent);
+// Copies up to count bytes from the file open as source to the one open as
+// output, each at its current position, inside the operating system where it
+// can (Linux: copy_file_range), without passing them through this process.
+// Returns how many it copied; fewer (0 where the system cannot) leaves the
+// rest to the caller.
+uint64_t CopyFileBytes(int source, int output, uint64_t count);
 
 // True when nothing exists at path or it is a plain file (not a link, a
 // device or a pipe): such a file may be replaced by a renamed copy.
@@ -118,6 +120,11 @@ bool IsFolder(FILE* file);
 // Replaces target by source in one step (the target may exist), keeping the
 // target's permissions. Narrow paths, as ToLocalBytes makes them. False when the file system refuses.
 bool ReplaceFile(const std::string& source, const std::string& target);
+
+// POSIX only: loads the shared object whose bytes the executable carries at
+// [data, data + size) and returns what its function named entry returns for
+// (argc, argv). Prints the reason and returns 1 when it cannot be loaded.
+int RunEmbeddedModule(const char* data, size_t size, const char* entry, int argc, wchar_t* argv[]);
 
 // Command-line arguments as wide text under the user's locale (POSIX entry
 // point only; Windows hands them to wmain already wide).

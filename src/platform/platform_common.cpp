@@ -2,11 +2,87 @@
 // portable: the locale's multibyte conversion, console output and arguments.
 #include "platform/platform.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <wx/strconv.h>
 
 namespace platform {
+
+// Unicode's way: the longest start of a character is one sequence, and
+// the byte that breaks it off begins the next.
+size_t NextUtf8Sequence(const char* text, size_t size, LocalSequence* kind) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char lead = bytes[0];
+  size_t length = 1;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    *kind = lead < 0x80 ? LocalSequence::Character : LocalSequence::Undecodable;
+    return 1;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if (i == size) {
+      *kind = LocalSequence::Unfinished;
+      return size;
+    }
+    if (bytes[i] < (i == 1 ? low : 0x80) || bytes[i] > (i == 1 ? high : 0xBF)) {
+      *kind = LocalSequence::Undecodable;
+      return i;
+    }
+  }
+  *kind = LocalSequence::Character;
+  return length;
+}
+
+namespace {
+
+// Thirty-two bytes at a time while they are all ASCII, which every locale
+// holds as it is.
+size_t AsciiLength(const char* bytes, size_t size) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    uint64_t words[4];
+    std::memcpy(words, bytes + i, sizeof words);
+    if ((words[0] | words[1] | words[2] | words[3]) & kHighBits) break;
+  }
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (word & kHighBits) break;
+  }
+  while (i < size && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
+size_t ValidLocalTextLength(const char* bytes, size_t size) {
+  const bool utf8 = CurrentLocalEncoding() == LocalEncoding::Utf8;
+  size_t done = 0;
+  while (done < size) {
+    done += AsciiLength(bytes + done, size - done);
+    if (done == size) break;
+    LocalSequence kind;
+    const size_t length = utf8 ? NextUtf8Sequence(bytes + done, size - done, &kind)
+                               : NextLocalSequence(bytes + done, size - done, &kind);
+    if (kind != LocalSequence::Character) break;
+    done += length;
+  }
+  return done;
+}
 
 std::string ToLocalBytes(const wxString& text) {
   const wxCharBuffer buffer = text.mb_str(wxConvLibc);

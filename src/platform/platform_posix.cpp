@@ -2,22 +2,20 @@
 #include "platform/platform.h"
 
 #include <cerrno>
-#include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
+#include <cstring>
 #include <cwchar>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
-#include <wx/app.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
-#include <wx/menu.h>
 #include <wx/process.h>
-#include <wx/spinbutt.h>
 #include <wx/utils.h>
 
 namespace platform {
@@ -84,7 +82,13 @@ wxString QuoteForShell(const wxString& value) {
   return quoted;
 }
 
+LocalEncoding CurrentLocalEncoding() {
+  if (MB_CUR_MAX == 1) return LocalEncoding::SingleByte;
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? LocalEncoding::Utf8 : LocalEncoding::MultiByte;
+}
+
 size_t NextLocalSequence(const char* bytes, size_t size, LocalSequence* kind) {
+  if (CurrentLocalEncoding() == LocalEncoding::Utf8) return NextUtf8Sequence(bytes, size, kind);
   // One byte at a time, so that a broken character ends where it broke.
   std::mbstate_t state{};
   for (size_t i = 0; i < size; ++i) {
@@ -102,106 +106,17 @@ size_t NextLocalSequence(const char* bytes, size_t size, LocalSequence* kind) {
   return size;
 }
 
-namespace {
-
-// How long an opener may take to say whether it could open the target.
-constexpr auto kOpenerAnswer = std::chrono::seconds(3);
-
-// The desktop's own handler, through GTK, which the window library has
-// loaded already: what wxLaunchDefaultBrowser tries first.
-bool ShowWithGtk(const wxString& uri) {
-  using ShowUri = int (*)(void* screen, const char* uri, unsigned timestamp, void** error);
-  using FreeError = void (*)(void* error);
-  const auto show = reinterpret_cast<ShowUri>(dlsym(RTLD_DEFAULT, "gtk_show_uri"));
-  const auto free_error = reinterpret_cast<FreeError>(dlsym(RTLD_DEFAULT, "g_error_free"));
-  if (!show || !free_error) return false;
-  void* error = nullptr;
-  const bool shown = show(nullptr, uri.utf8_str(), 0, &error) != 0;
-  if (error) free_error(error);
-  return shown;
+uint64_t CopyFileBytes(int source, int output, uint64_t count) {
+  uint64_t done = 0;
+  while (done < count) {
+    const ssize_t n = copy_file_range(source, nullptr, output, nullptr, count - done, 0);
+    if (n <= 0) break;  // not between these files, or the source ended: the caller reads and writes
+    done += static_cast<uint64_t>(n);
+  }
+  return done;
 }
 
-// xdg-open's end. Abandoned while it still runs, it deletes itself once it ends.
-class OpenerProcess : public wxProcess {
- public:
-  void OnTerminate(int, int status) override {
-    if (m_abandoned) {
-      delete this;
-      return;
-    }
-    m_status = status;
-    m_running = false;
-  }
-  bool m_running = true;  // set before the start: an opener may end inside it
-  bool m_abandoned = false;
-  int m_status = -1;
-};
-
-// Runs xdg-open, the desktop's opener, and waits for its answer: it ends
-// with a status other than 0 when it found nothing to open the target with.
-bool OpenWithXdgOpen(const wxString& target) {
-  wxString path;
-  wxString opener_path;
-  if (!wxGetEnv("PATH", &path) || !wxFindFileInPath(&opener_path, path, "xdg-open")) return false;
-  // It takes a file as its plain path.
-  const wxString argument = target.StartsWith("file:") ? wxFileName::URLToFileName(target).GetFullPath() : target;
-  const wchar_t* argv[] = {opener_path.wc_str(), argument.wc_str(), nullptr};
-  auto* opener = new OpenerProcess;
-  if (wxExecute(argv, wxEXEC_ASYNC, opener) == 0) {
-    delete opener;
-    return false;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + kOpenerAnswer;
-  while (opener->m_running && std::chrono::steady_clock::now() < deadline) {
-    wxTheApp->Yield();
-    if (opener->m_running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (opener->m_running) {
-    // Busy with the target, for all it says: a browser that it runs until
-    // it is closed, or a slow start.
-    opener->m_abandoned = true;
-    return true;
-  }
-  const bool opened = opener->m_status == 0;
-  delete opener;
-  return opened;
-}
-
-}  // namespace
-
-bool OpenWithDefaultApplication(const wxString& target) {
-  // The library's own launch would take a started xdg-open for success,
-  // whatever it answers.
-  return ShowWithGtk(target) || OpenWithXdgOpen(target);
-}
-
-wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text) {
-  // GTK makes the item from its id once, when it is appended. Under an id of
-  // no stock item it gets no accelerator and no icon; its events carry the
-  // id it takes afterwards.
-  wxMenuItem* item = menu->Append(wxID_ANY, text);
-  const int temporary = item->GetId();
-  item->SetId(id);
-  wxWindowBase::UnreserveControlId(temporary);
-  return item;
-}
-
-namespace {
-
-class CompactSpinButton : public wxSpinButton {
- public:
-  explicit CompactSpinButton(wxWindow* parent) {
-    Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-#ifdef __WXGTK3__
-    // The theme's minimum heights of the hidden entry and of the buttons.
-    GTKApplyCssStyle("entry, button { min-height: 0; padding-top: 0; padding-bottom: 0 }");
-#endif
-  }
-};
-
-}  // namespace
-
-wxSpinButton* CreateStepButton(wxWindow* parent) { return new CompactSpinButton(parent); }
+void WriteConsoleBytes(FILE* stream, const char* bytes, size_t size) { std::fwrite(bytes, 1, size, stream); }
 
 bool IsReplaceableFile(const std::string& path) {
   struct stat status;
@@ -237,6 +152,78 @@ bool ReplaceFile(const std::string& source, const std::string& target) {
   struct stat status;
   if (stat(target.c_str(), &status) == 0) chmod(source.c_str(), status.st_mode & 07777);
   return std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+namespace {
+
+// Where the bytes at address lie in the executable's own file, from the
+// kernel's list of this process's mappings; -1 when they are not in it.
+off_t OffsetInOwnFile(const void* address) {
+  FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (!maps) return -1;
+  const auto wanted = reinterpret_cast<uintptr_t>(address);
+  struct stat own;
+  off_t offset = -1;
+  char line[4096];
+  while (offset < 0 && stat("/proc/self/exe", &own) == 0 && std::fgets(line, sizeof line, maps)) {
+    uintptr_t start = 0, end = 0;
+    unsigned long long file_offset = 0, inode = 0;
+    unsigned major = 0, minor = 0;
+    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %*s %llx %x:%x %llu", &start, &end, &file_offset, &major,
+                    &minor, &inode) == 6 &&
+        start <= wanted && wanted < end && inode == own.st_ino) {
+      offset = static_cast<off_t>(file_offset + (wanted - start));
+    }
+  }
+  std::fclose(maps);
+  return offset;
+}
+
+// Fills the module file from the executable's own file, in the kernel: the
+// bytes never pass through this process's memory, which the window side
+// should not pay for. Falls back to writing them from memory.
+bool FillModule(int module, const char* data, size_t size) {
+  off_t offset = OffsetInOwnFile(data);
+  const int own = offset < 0 ? -1 : open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  size_t done = 0;
+  if (own >= 0) {
+    while (done < size) {
+      const ssize_t n = sendfile(module, own, &offset, size - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(own);
+  }
+  while (done < size) {
+    const ssize_t n = write(module, data + done, size - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int ModuleFailure(const std::string& why) {
+  std::fprintf(stderr, "Error: Failed to start the window. (%s)\n", why.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int RunEmbeddedModule(const char* data, size_t size, const char* entry, int argc, wchar_t* argv[]) {
+  const int module = memfd_create("velmora-window", MFD_CLOEXEC);
+  if (module < 0) return ModuleFailure(std::strerror(errno));
+  if (!FillModule(module, data, size)) {
+    close(module);
+    return ModuleFailure(std::strerror(errno));
+  }
+  const std::string path = "/proc/self/fd/" + std::to_string(module);
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  close(module);  // the mapping keeps the file
+  if (!handle) return ModuleFailure(dlerror());
+  using Entry = int (*)(int, wchar_t**);
+  const auto function = reinterpret_cast<Entry>(dlsym(handle, entry));
+  if (!function) return ModuleFailure(dlerror());
+  return function(argc, argv);
 }
 
 }  // namespace platform

@@ -2,12 +2,11 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <io.h>
 #include <vector>
 
-#include <wx/menu.h>
 #include <wx/process.h>
-#include <wx/spinbutt.h>
 #include <wx/strconv.h>
 #include <wx/utils.h>
 
@@ -52,41 +51,6 @@ bool SameIdentity(const wchar_t* a, const wchar_t* b) {
 
 bool NothingThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-// Unicode's way: the longest start of a character is one sequence, and
-// the byte that breaks it off begins the next.
-size_t NextUtf8Sequence(const unsigned char* bytes, size_t size, LocalSequence* kind) {
-  const unsigned char lead = bytes[0];
-  size_t length = 1;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    *kind = lead < 0x80 ? LocalSequence::Character : LocalSequence::Undecodable;
-    return 1;
-  }
-  for (size_t i = 1; i < length; ++i) {
-    if (i == size) {
-      *kind = LocalSequence::Unfinished;
-      return size;
-    }
-    if (bytes[i] < (i == 1 ? low : 0x80) || bytes[i] > (i == 1 ? high : 0xBF)) {
-      *kind = LocalSequence::Undecodable;
-      return i;
-    }
-  }
-  *kind = LocalSequence::Character;
-  return length;
-}
-
 bool Decodes(unsigned code_page, const char* bytes, size_t size) {
   wchar_t wide[2];
   return MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(size), wide, 2) > 0;
@@ -105,7 +69,7 @@ size_t NextSequenceInCodePage(unsigned code_page, const char* bytes, size_t size
     *kind = LocalSequence::Character;
     return 1;
   }
-  if (code_page == CP_UTF8) return NextUtf8Sequence(reinterpret_cast<const unsigned char*>(bytes), size, kind);
+  if (code_page == CP_UTF8) return NextUtf8Sequence(bytes, size, kind);
   // The other ANSI code pages have characters of one byte, or of a lead
   // byte and one more.
   CPINFO info;
@@ -128,6 +92,27 @@ size_t NextSequenceInCodePage(unsigned code_page, const char* bytes, size_t size
 size_t NextLocalSequence(const char* bytes, size_t size, LocalSequence* kind) {
   // The code page of wxConvLibc here, which decodes the rest of the text.
   return NextSequenceInCodePage(GetACP(), bytes, size, kind);
+}
+
+LocalEncoding CurrentLocalEncoding() {
+  const UINT code_page = GetACP();
+  if (code_page == CP_UTF8) return LocalEncoding::Utf8;
+  CPINFO info;
+  return GetCPInfo(code_page, &info) && info.MaxCharSize == 1 ? LocalEncoding::SingleByte : LocalEncoding::MultiByte;
+}
+
+// Windows copies whole files in the system, not parts of them.
+uint64_t CopyFileBytes(int, int, uint64_t) { return 0; }
+
+void WriteConsoleBytes(FILE* stream, const char* bytes, size_t size) {
+  // The bytes carry their own line ends: in text mode every LF would gain a
+  // CR, and a child's CR LF would show as CR CR LF.
+  std::fflush(stream);
+  const int fd = _fileno(stream);
+  const int mode = _setmode(fd, _O_BINARY);
+  std::fwrite(bytes, 1, size, stream);
+  std::fflush(stream);
+  if (mode != -1) _setmode(fd, mode);
 }
 
 const char* PlatformWord() { return "win"; }
@@ -184,16 +169,6 @@ wxString QuoteForShell(const wxString& value) {
   quoted.append(backslashes, '\\');
   quoted += "\"";
   return quoted;
-}
-
-// The shell reports its result before it returns.
-bool OpenWithDefaultApplication(const wxString& target) { return wxLaunchDefaultBrowser(target); }
-
-// Windows gives a stock id nothing but a label, and only an empty one.
-wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text) { return menu->Append(id, text); }
-
-wxSpinButton* CreateStepButton(wxWindow* parent) {
-  return new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
 }
 
 bool IsReplaceableFile(const std::string& path) {

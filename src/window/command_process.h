@@ -7,13 +7,11 @@
 #include <wx/process.h>
 #include <wx/string.h>
 
-class wxInputStream;
+#include "window/child_output.h"
 
-constexpr size_t PIPE_READ_CHUNK = 512;
-constexpr size_t STDOUT_TRIM_THRESHOLD = 2048;
-constexpr size_t STDOUT_TRIM_KEEP = 1024;
-constexpr size_t STDERR_TRIM_THRESHOLD = 4096;
-constexpr size_t STDERR_TRIM_KEEP = 2048;
+namespace platform {
+class OutputWait;
+}
 
 // Receives the child's end; the library's own handling (an event, or
 // deleting the object) is not wanted: RunProcess owns the object.
@@ -25,6 +23,7 @@ class CommandProcess : public wxProcess {
 
   bool m_running = false;
   int m_exit_code = 1;
+  platform::OutputWait* m_wait = nullptr;  // woken by the end, when one is under way
 };
 
 // Runs command through the platform's command interpreter. Returns the last
@@ -32,15 +31,3 @@ class CommandProcess : public wxProcess {
 // Throws std::runtime_error for a failed start, any error output, or an exit
 // code other than exit_success when check_exit_code is set.
 std::string RunProcess(const wxString& command, bool check_exit_code, int exit_success, bool show_last_line);
-
-// Up to PIPE_READ_CHUNK bytes that are waiting in stream; never blocks.
-std::string ReadStreamChunk(wxInputStream& stream, char* buffer);
-
-// Appends chunk to tail and, once tail is longer than threshold, keeps only
-// its last keep bytes, less the rest of a character the cut would split (in
-// the user's locale). tail begins with a character: it starts empty.
-void AppendToTail(std::string& tail, const std::string& chunk, size_t threshold, size_t keep);
-
-// The last line of an output tail, line break included. The final two bytes
-// are never taken for the break that starts the line.
-std::string LastLine(const std::string& tail);

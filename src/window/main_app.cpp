@@ -1,8 +1,10 @@
 #include "window/main_app.h"
 
 #include <rapidjson/document.h>
+#include <wx/init.h>
 
 #include "window/main_frame.h"
+#include "window/window_side.h"
 
 MainApp::~MainApp() = default;
 
@@ -20,12 +22,10 @@ bool MainApp::OnInit() {
 
 wxAppConsole* CreateMainApp() { return new MainApp; }
 
-namespace {
+// Velmora has its own main function and starts the window library itself.
+void RegisterMainApp() { wxApp::SetInitializerFunction(CreateMainApp); }
 
-// Velmora has its own main function and starts the window library through
-// wxEntry, so the application factory is installed before main runs.
-struct RegisterMainApp {
-  RegisterMainApp() { wxApp::SetInitializerFunction(CreateMainApp); }
-} register_main_app;
-
-}  // namespace
+int EnterWindowSide(int argc, wchar_t* argv[]) {
+  RegisterMainApp();
+  return wxEntry(argc, argv);
+}

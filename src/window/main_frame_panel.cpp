@@ -7,6 +7,7 @@
 
 #include "definition/json_file.h"
 #include "platform/platform.h"
+#include "platform/platform_gui.h"
 #include "window/main_frame.h"
 
 void MainFrame::CreateMenus() {
