@@ -126,7 +126,7 @@ bool SaveJson(const rapidjson::Value& value, const std::string& path) {
   if (!file) return WriteInPlace(value, path);  // e.g. a folder we may not create files in
   const bool written = WritePretty(value, file);
   const bool closed = std::fclose(file) == 0;
-  if (written && closed && platform::ReplaceFile(temporary, path)) return true;
+  if (written && closed && platform::RenameOver(temporary, path)) return true;
   std::remove(temporary.c_str());
   return false;
 }

@@ -6,6 +6,7 @@
 #include <io.h>
 #include <vector>
 
+#include <wx/msw/wrapwin.h>
 #include <wx/process.h>
 #include <wx/strconv.h>
 #include <wx/utils.h>
@@ -219,7 +220,7 @@ bool IsFolder(FILE* file) {
          (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool ReplaceFile(const std::string& source, const std::string& target) {
+bool RenameOver(const std::string& source, const std::string& target) {
   const std::wstring from = WidePath(source);
   const std::wstring to = WidePath(target);
   if (from.empty() || to.empty()) return false;
