@@ -1,5 +1,7 @@
 #include "components/check_components.h"
 
+#include <utility>
+
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 
@@ -39,8 +41,7 @@ void CheckComponent::SetConfig(const rapidjson::Value& config) {
 }
 
 void CheckComponent::GetConfig(rapidjson::Document& config) const {
-  rapidjson::Value value(static_cast<wxCheckBox*>(m_control)->GetValue());
-  ReplaceMember(config, m_id, value);
+  StoreUnderId(config, rapidjson::Value(static_cast<wxCheckBox*>(m_control)->GetValue()));
 }
 
 CheckArrayComponent::CheckArrayComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)
@@ -86,5 +87,5 @@ void CheckArrayComponent::SetConfig(const rapidjson::Value& config) {
 void CheckArrayComponent::GetConfig(rapidjson::Document& config) const {
   rapidjson::Value states(rapidjson::kArrayType);
   for (const wxCheckBox* box : m_checks) states.PushBack(box->GetValue(), config.GetAllocator());
-  ReplaceMember(config, m_id, states);
+  StoreUnderId(config, std::move(states));
 }

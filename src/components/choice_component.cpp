@@ -54,6 +54,5 @@ void ChoiceComponent::SetConfig(const rapidjson::Value& config) {
 void ChoiceComponent::GetConfig(rapidjson::Document& config) const {
   const int index = static_cast<wxChoice*>(m_control)->GetSelection();
   if (index < 0) return;
-  rapidjson::Value value(index);
-  ReplaceMember(config, m_id, value);
+  StoreUnderId(config, rapidjson::Value(index));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -51,15 +52,14 @@ void Component::SetConfig(const rapidjson::Value&) {}
 
 void Component::GetConfig(rapidjson::Document&) const {}
 
+void Component::StoreUnderId(rapidjson::Document& config, rapidjson::Value value) const {
+  AppendReplacingFirst(config, m_id, std::move(value), config.GetAllocator());
+}
+
 wxString TooltipOf(const rapidjson::Value& component) {
   return wxString::FromUTF8(GetString(component, "tooltip", "").c_str());
 }
 
-void ReplaceMember(rapidjson::Document& config, const std::string& id, rapidjson::Value& value) {
-  if (config.HasMember(id.c_str())) config.RemoveMember(id.c_str());
-  rapidjson::Value name(id.c_str(), static_cast<rapidjson::SizeType>(id.size()), config.GetAllocator());
-  config.AddMember(name, value, config.GetAllocator());
-}
 
 LabelledComponent::LabelledComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)
     : Component(component) {
@@ -73,8 +73,8 @@ void LabelledComponent::GetConfig(rapidjson::Document& config) const {
   // The buffer may point into the string: keep the string alive.
   const wxString raw = GetRawValue();
   const wxScopedCharBuffer utf8 = raw.utf8_str();
-  rapidjson::Value value(utf8.data(), static_cast<rapidjson::SizeType>(utf8.length()), config.GetAllocator());
-  ReplaceMember(config, m_id, value);
+  StoreUnderId(config, rapidjson::Value(utf8.data(), static_cast<rapidjson::SizeType>(utf8.length()),
+                                        config.GetAllocator()));
 }
 
 StaticTextComponent::StaticTextComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)

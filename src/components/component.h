@@ -30,6 +30,10 @@ class Component {
   bool HasAddQuotes() const { return m_add_quotes; }
 
  protected:
+  // What every GetConfig does with the value: the first member under the id
+  // goes, and the value is appended, so the member stored last ends up last.
+  void StoreUnderId(rapidjson::Document& config, rapidjson::Value value) const;
+
   wxWindow* m_control = nullptr;  // owned by the panel
   wxString m_label;
   std::string m_id;  // never empty: "id", or "_" + FNV-1a-64 of the label

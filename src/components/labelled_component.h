@@ -19,6 +19,3 @@ class StaticTextComponent : public Component {
 
 // Tooltip text of a component object's "tooltip" member ("" when absent).
 wxString TooltipOf(const rapidjson::Value& component);
-// Removes the member named id when present, then appends it with value, so
-// the member stored last always ends up last.
-void ReplaceMember(rapidjson::Document& config, const std::string& id, rapidjson::Value& value);

@@ -30,8 +30,7 @@ void SpinComponent::SetConfig(const rapidjson::Value& config) {
 }
 
 void SpinComponent::GetConfig(rapidjson::Document& config) const {
-  rapidjson::Value value(m_spin->GetValue());
-  ReplaceMember(config, m_id, value);
+  StoreUnderId(config, rapidjson::Value(m_spin->GetValue()));
 }
 
 IntComponent::IntComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)

@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "definition/check_primitives.h"
 #include "definition/component_type.h"
+#include "definition/json_file.h"
 
 namespace {
 
@@ -21,12 +23,6 @@ rapidjson::Value StringValue(const std::string& text, rapidjson::Document::Alloc
   return rapidjson::Value(text.data(), static_cast<rapidjson::SizeType>(text.size()), allocator);
 }
 
-void ReplaceMember(rapidjson::Value& entry, const char* key, rapidjson::Value& value,
-                   rapidjson::Document::AllocatorType& allocator) {
-  RemoveAllMembers(entry, key);
-  entry.AddMember(rapidjson::StringRef(key), value, allocator);
-}
-
 }  // namespace
 
 void CompileCommand(rapidjson::Value& entry, const std::vector<std::string>& ids,
@@ -38,7 +34,7 @@ void CompileCommand(rapidjson::Value& entry, const std::vector<std::string>& ids
 
   rapidjson::Value literals(rapidjson::kArrayType);
   for (size_t i = 0; i < pieces.size(); i += 2) literals.PushBack(StringValue(pieces[i], allocator), allocator);
-  ReplaceMember(entry, "command_splitted", literals, allocator);
+  AppendReplacingAll(entry, "command_splitted", std::move(literals), allocator);
 
   // The components array is read only after the entry has changed: adding a
   // member may move the entry's members.
@@ -93,9 +89,8 @@ void CompileCommand(rapidjson::Value& entry, const std::vector<std::string>& ids
   }
   if (cursor > n) throw std::runtime_error("The command requires more components for arguments; " + compiled);
 
-  rapidjson::Value compiled_value = StringValue(compiled, allocator);
-  ReplaceMember(entry, "command_str", compiled_value, allocator);
+  AppendReplacingAll(entry, "command_str", StringValue(compiled, allocator), allocator);
   rapidjson::Value reference_values(rapidjson::kArrayType);
   for (const long long reference : references) reference_values.PushBack(static_cast<int>(reference), allocator);
-  ReplaceMember(entry, "command_ids", reference_values, allocator);
+  AppendReplacingAll(entry, "command_ids", std::move(reference_values), allocator);
 }

@@ -73,8 +73,7 @@ void MainFrame::UpdatePanel() {
 
 void MainFrame::UpdateConfig() {
   for (const std::unique_ptr<Component>& component : m_components) component->GetConfig(m_config);
-  m_config.RemoveMember("_mode");
-  m_config.AddMember("_mode", rapidjson::Value(m_mode), m_config.GetAllocator());
+  AppendReplacingFirst(m_config, "_mode", rapidjson::Value(m_mode), m_config.GetAllocator());
 }
 
 void MainFrame::OnModeMenu(wxCommandEvent& event) {

@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/filefn.h>
 
+#include "definition/command_compiler.h"
 #include "definition/json_file.h"
 #include "platform/platform.h"
 #include "window/command_process.h"
@@ -28,9 +29,9 @@ wxString ComposeCommandLine(const rapidjson::Value& entry, const std::vector<std
   if (!pieces.Empty()) result = wxString::FromUTF8(pieces[0].GetString(), pieces[0].GetStringLength());
   for (rapidjson::SizeType k = 0; k < ids.Size(); ++k) {
     const int id = ids[k].GetInt();
-    if (id == -1) {
+    if (id == kCommandPercentSign) {
       result += "%";
-    } else if (id == -2) {
+    } else if (id == kCommandWorkingDirectory) {
       result += working_directory;
     } else {
       result += values[static_cast<size_t>(id)];
