@@ -16,6 +16,3 @@ class StaticTextComponent : public Component {
  public:
   StaticTextComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component);
 };
-
-// Tooltip text of a component object's "tooltip" member ("" when absent).
-wxString TooltipOf(const rapidjson::Value& component);

@@ -31,7 +31,7 @@ void MainFrame::OnHelpMenu(wxCommandEvent& event) {
   wxString tag;
   try {
     if (type == "url") {
-      target = wxString::FromUTF8(GetString(entry, "url", ""));
+      target = GetWxString(entry, "url", wxString());
       tag = "[OpenURL] ";
       const int position = target.Find("://");
       if (position == wxNOT_FOUND) {
@@ -48,7 +48,7 @@ void MainFrame::OnHelpMenu(wxCommandEvent& event) {
         }
       }
     } else if (type == "file") {
-      target = wxString::FromUTF8(GetString(entry, "path", ""));
+      target = GetWxString(entry, "path", wxString());
       tag = "[OpenFile] ";
       if (!wxFileExists(target) && !wxDirExists(target)) {
         throw std::runtime_error(ToBytes("File does not exist. (" + target + ")"));

@@ -100,7 +100,7 @@ void MainFrame::ValidateDefinition(rapidjson::Document& document) {
     if (document.HasMember("recommended") && document.HasMember("not_recommended") &&
         document["not_recommended"].IsTrue()) {
       platform::PrintOut(wxString::Format("[LoadDefinition] Warning: Version %s is recommended.\n",
-                                          wxString::FromUTF8(GetString(document, "recommended", ""))));
+                                          GetWxString(document, "recommended", wxString())));
     }
     CheckDefinition(document);
     CheckHelp(document);
