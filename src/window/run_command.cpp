@@ -5,43 +5,11 @@
 #include <wx/button.h>
 #include <wx/filefn.h>
 
-#include "definition/command_compiler.h"
 #include "definition/json_file.h"
 #include "platform/platform.h"
 #include "window/command_process.h"
 #include "window/compose_command.h"
 #include "window/main_frame.h"
-
-wxString ComposeCommandLine(const rapidjson::Value& entry, const std::vector<std::unique_ptr<Component>>& components,
-                            const wxString& working_directory) {
-  const rapidjson::Value& pieces = entry["command_splitted"];
-  const rapidjson::Value& ids = entry["command_ids"];
-
-  // Every component is asked, whether or not the command names it.
-  std::vector<wxString> values;
-  values.reserve(components.size());
-  for (const std::unique_ptr<Component>& component : components) {
-    const wxString text = component->GetRawValue();
-    values.push_back(component->HasAddQuotes() ? platform::QuoteForShell(text) : text);
-  }
-
-  wxString result;
-  if (!pieces.Empty()) result = wxString::FromUTF8(pieces[0].GetString(), pieces[0].GetStringLength());
-  for (rapidjson::SizeType k = 0; k < ids.Size(); ++k) {
-    const int id = ids[k].GetInt();
-    if (id == kCommandPercentSign) {
-      result += "%";
-    } else if (id == kCommandWorkingDirectory) {
-      result += working_directory;
-    } else {
-      result += values[static_cast<size_t>(id)];
-    }
-    if (k + 1 < pieces.Size()) {
-      result += wxString::FromUTF8(pieces[k + 1].GetString(), pieces[k + 1].GetStringLength());
-    }
-  }
-  return result;
-}
 
 wxString MainFrame::ComposeCommand() const {
   return ComposeCommandLine(m_definition["gui"][m_mode], m_components, wxGetCwd());
