@@ -50,6 +50,13 @@ class MainFrame : public wxFrame {
   wxString ComposeCommand() const;
 
  private:
+  // At start-up, with no definition given: the one the executable carries,
+  // else "gui_definition.json", else the default one.
+  void ChooseDefinition(const wxString& exe_path);
+  // False, with the reason on the console, when the executable carries none.
+  bool TakeEmbeddedDefinition(const wxString& exe_path, bool file_exists);
+  // The saved "_mode" when it names one of the entries, else the first.
+  int SavedMode() const;
   void TryLoadJson(const std::string& path, rapidjson::Document& document, bool show_error);
   rapidjson::Document& UseDefaultDefinition(const wxString& message, rapidjson::Document& document);
   void ValidateDefinition(rapidjson::Document& document);
