@@ -93,8 +93,7 @@ void MainFrame::TryLoadJson(const std::string& path, rapidjson::Document& docume
 }
 
 rapidjson::Document& MainFrame::UseDefaultDefinition(const wxString& message, rapidjson::Document& document) {
-  platform::PrintOut(wxString::Format("[LoadDefinition] Error: %s\n", message));
-  ShowErrorDialog(message, "Error");
+  ReportError("[LoadDefinition] ", message);
   document.Parse(DEFAULT_DEFINITION);
   return document;
 }
@@ -112,6 +111,11 @@ void MainFrame::ValidateDefinition(rapidjson::Document& document) {
   } catch (const std::exception& error) {
     UseDefaultDefinition("Failed to load gui_definition.json (" + wxString::FromUTF8(error.what()) + ")", document);
   }
+}
+
+void MainFrame::ReportError(const wxString& tag, const wxString& message) {
+  platform::PrintOut(wxString::Format("%sError: %s\n", tag, message));
+  ShowErrorDialog(message, "Error");
 }
 
 void MainFrame::ShowErrorDialog(const wxString& message, const wxString& caption) {

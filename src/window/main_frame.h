@@ -73,6 +73,15 @@ class MainFrame : public wxFrame {
   // While a command runs (or a help entry opens) the event loop turns inside
   // the wait, so the window's own controls are switched off meanwhile.
   void EnableControls(bool enable);
+  // The start and the end of such a wait; a close that came meanwhile
+  // happens at the end.
+  void BeginBusy();
+  void EndBusy();
+
+  // "<tag>Error: <message>" on the console, and the message in an "Error" box.
+  void ReportError(const wxString& tag, const wxString& message);
+  // The components' values into the config, and the config into "gui_config.json".
+  void SaveConfig();
 
   rapidjson::Document m_definition;
   int m_mode = 0;

@@ -107,3 +107,14 @@ void MainFrame::EnableControls(bool enable) {
     for (size_t i = 0; i < menu_bar->GetMenuCount(); ++i) menu_bar->EnableTop(i, enable);
   }
 }
+
+void MainFrame::BeginBusy() {
+  m_running = true;
+  EnableControls(false);
+}
+
+void MainFrame::EndBusy() {
+  EnableControls(true);
+  m_running = false;
+  if (m_close_pending) Destroy();
+}

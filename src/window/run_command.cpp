@@ -18,15 +18,8 @@ wxString MainFrame::ComposeCommand() const {
 void MainFrame::RunCommand(wxCommandEvent&) {
   // The wait for the child lets events through; one run at a time.
   if (m_running) return;
-  m_running = true;
-  EnableControls(false);
-
-  UpdateConfig();
-  if (SaveJson(m_config, "gui_config.json")) {
-    platform::PrintOut("[SaveConfig] Saved gui_config.json\n");
-  } else {
-    platform::PrintOut("[SaveConfig] Error: Failed to write gui_config.json\n");
-  }
+  BeginBusy();
+  SaveConfig();
 
   const wxString saved_label = m_run_button->GetLabel();
   std::string last_line;
@@ -42,9 +35,7 @@ void MainFrame::RunCommand(wxCommandEvent&) {
     show_last_line = GetBool(entry, "show_last_line");
     last_line = RunProcess(command, check_exit_code, exit_success, show_last_line);
   } catch (const std::exception& error) {
-    const wxString message = platform::FromLocalBytes(error.what());
-    platform::PrintOut(wxString::Format("[RunCommand] Error: %s\n", message));
-    ShowErrorDialog(message, "Error");
+    ReportError("[RunCommand] ", platform::FromLocalBytes(error.what()));
     failed = true;
   }
   m_run_button->SetLabel(saved_label);
@@ -55,8 +46,14 @@ void MainFrame::RunCommand(wxCommandEvent&) {
       ShowInfoDialog("Success!", "Success");
     }
   }
+  EndBusy();
+}
 
-  EnableControls(true);
-  m_running = false;
-  if (m_close_pending) Destroy();
+void MainFrame::SaveConfig() {
+  UpdateConfig();
+  if (SaveJson(m_config, "gui_config.json")) {
+    platform::PrintOut("[SaveConfig] Saved gui_config.json\n");
+  } else {
+    platform::PrintOut("[SaveConfig] Error: Failed to write gui_config.json\n");
+  }
 }
