@@ -24,7 +24,7 @@ rapidjson::Value StringValue(const std::string& text, Allocator& allocator) {
   return rapidjson::Value(text.data(), static_cast<rapidjson::SizeType>(text.size()), allocator);
 }
 
-// The literal texts: the pieces around the placeholders, which are the pieces at odd places.
+// The literal texts: the pieces around the placeholders, which stand at the odd places.
 rapidjson::Value LiteralPieces(const std::vector<std::string>& pieces, Allocator& allocator) {
   rapidjson::Value literals(rapidjson::kArrayType);
   for (size_t i = 0; i < pieces.size(); i += 2) literals.PushBack(StringValue(pieces[i], allocator), allocator);
@@ -48,6 +48,8 @@ size_t NextUnnamedComponent(const rapidjson::Value* components, const std::vecto
   return cursor;
 }
 
+// What a placeholder's name refers to. A name that is no id takes the next
+// free component and moves cursor past it, beyond the last one when none is left.
 long long ReferenceFor(const std::string& name, const std::unordered_map<std::string, size_t>& named,
                        const rapidjson::Value* components, const std::vector<std::string>& ids, size_t& cursor) {
   if (name.empty()) return kCommandPercentSign;
