@@ -1,30 +1,22 @@
 #include "components/check_components.h"
 
+#include <utility>
+
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 
+#include "components/layout.h"
 #include "definition/json_file.h"
-
-namespace {
-
-// The item's "value", or its label text when it has none.
-wxString ValueOr(const rapidjson::Value& object, const wxString& fallback) {
-  auto value = object.FindMember("value");
-  if (value == object.MemberEnd() || !value->value.IsString()) return fallback;
-  return wxString::FromUTF8(value->value.GetString());
-}
-
-}  // namespace
 
 CheckComponent::CheckComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)
     : Component(component) {
   auto* box = new wxCheckBox(panel, wxID_ANY, m_label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                              "check");
-  sizer->Add(box, 0, wxFIXED_MINSIZE | wxBOTTOM, 13);
-  m_value = ValueOr(component, m_label);
+  AddFixedSize(sizer, box, layout::kComponentGap);
+  // Without a "value" the box yields its label.
+  m_value = GetWxString(component, "value", m_label);
   box->SetValue(GetBool(component, "default"));
-  const wxString tooltip = TooltipOf(component);
-  if (!tooltip.empty()) box->SetToolTip(tooltip);
+  SetTooltipIfAny(box, component);
   m_control = box;
 }
 
@@ -39,8 +31,7 @@ void CheckComponent::SetConfig(const rapidjson::Value& config) {
 }
 
 void CheckComponent::GetConfig(rapidjson::Document& config) const {
-  rapidjson::Value value(static_cast<wxCheckBox*>(m_control)->GetValue());
-  ReplaceMember(config, m_id, value);
+  StoreUnderId(config, rapidjson::Value(static_cast<wxCheckBox*>(m_control)->GetValue()));
 }
 
 CheckArrayComponent::CheckArrayComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)
@@ -51,7 +42,7 @@ CheckArrayComponent::CheckArrayComponent(wxWindow* panel, wxSizer* sizer, const 
   wxArrayString values;
   for (rapidjson::SizeType i = 0; i < count; ++i) {
     const auto& item = items->value[i];
-    const wxString label = wxString::FromUTF8(GetString(item, "label", "").c_str());
+    const wxString label = GetWxString(item, "label", wxString());
     auto* box = new wxCheckBox(panel, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                "check");
     box->SetValue(GetBool(item, "default"));
@@ -60,8 +51,8 @@ CheckArrayComponent::CheckArrayComponent(wxWindow* panel, wxSizer* sizer, const 
       box->SetToolTip(wxString::FromUTF8(tooltip->value.GetString()));
     m_checks.push_back(box);
     // The boxes stand close together; the group ends with the usual gap.
-    sizer->Add(box, 0, wxFIXED_MINSIZE | wxBOTTOM, i + 1 == count ? 13 : 3);
-    values.Add(ValueOr(item, label));
+    AddFixedSize(sizer, box, i + 1 == count ? layout::kComponentGap : layout::kInnerGap);
+    values.Add(GetWxString(item, "value", label));
   }
   m_values = values;
 }
@@ -86,5 +77,5 @@ void CheckArrayComponent::SetConfig(const rapidjson::Value& config) {
 void CheckArrayComponent::GetConfig(rapidjson::Document& config) const {
   rapidjson::Value states(rapidjson::kArrayType);
   for (const wxCheckBox* box : m_checks) states.PushBack(box->GetValue(), config.GetAllocator());
-  ReplaceMember(config, m_id, states);
+  StoreUnderId(config, std::move(states));
 }

@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 
+#include "components/layout.h"
 #include "definition/json_file.h"
 
 ChoiceComponent::ChoiceComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)
@@ -14,16 +15,14 @@ ChoiceComponent::ChoiceComponent(wxWindow* panel, wxSizer* sizer, const rapidjso
   auto items = component.FindMember("items");
   if (items != component.MemberEnd() && items->value.IsArray()) {
     for (const auto& item : items->value.GetArray()) {
-      const wxString label = wxString::FromUTF8(GetString(item, "label", "").c_str());
+      const wxString label = GetWxString(item, "label", wxString());
       labels.Add(label);
-      auto value = item.FindMember("value");
-      values.Add(value != item.MemberEnd() && value->value.IsString() ? wxString::FromUTF8(value->value.GetString())
-                                                                        : label);
+      values.Add(GetWxString(item, "value", label));
     }
   }
   auto* choice = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, labels, 0, wxDefaultValidator,
                               "choice");
-  sizer->Add(choice, 0, wxFIXED_MINSIZE | wxBOTTOM, 13);
+  AddFixedSize(sizer, choice, layout::kComponentGap);
   // "default" wraps through unsigned 32 bits: -1 picks the first of 3 items
   // and the fourth of 4.
   const auto n = static_cast<std::uint32_t>(labels.size());
@@ -32,8 +31,7 @@ ChoiceComponent::ChoiceComponent(wxWindow* panel, wxSizer* sizer, const rapidjso
     choice->SetSelection(static_cast<int>(d % n));
   }
   m_values = values;
-  const wxString tooltip = TooltipOf(component);
-  if (!tooltip.empty()) choice->SetToolTip(tooltip);
+  SetTooltipIfAny(choice, component);
   m_control = choice;
 }
 
@@ -54,6 +52,5 @@ void ChoiceComponent::SetConfig(const rapidjson::Value& config) {
 void ChoiceComponent::GetConfig(rapidjson::Document& config) const {
   const int index = static_cast<wxChoice*>(m_control)->GetSelection();
   if (index < 0) return;
-  rapidjson::Value value(index);
-  ReplaceMember(config, m_id, value);
+  StoreUnderId(config, rapidjson::Value(index));
 }

@@ -2,26 +2,21 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include <wx/sizer.h>
-#include <wx/stattext.h>
+#include <wx/window.h>
 
 #include "components/check_components.h"
 #include "components/choice_component.h"
 #include "components/labelled_component.h"
+#include "components/layout.h"
 #include "components/path_components.h"
 #include "components/spin_components.h"
 #include "definition/component_type.h"
 #include "definition/json_file.h"
 
 namespace {
-
-// Labels are decoded up to a NUL, for the shown text as for the made id.
-std::string LabelBytes(const rapidjson::Value& component) {
-  auto it = component.FindMember("label");
-  if (it == component.MemberEnd() || !it->value.IsString()) return std::string();
-  return std::string(it->value.GetString());
-}
 
 // 64-bit FNV-1a: the config key of a component without an "id".
 std::uint64_t Fnv1a64(const std::string& bytes) {
@@ -36,7 +31,8 @@ std::uint64_t Fnv1a64(const std::string& bytes) {
 }  // namespace
 
 Component::Component(const rapidjson::Value& component) {
-  const std::string label = LabelBytes(component);
+  // Up to a NUL, for the shown text as for the made id.
+  const std::string label = GetString(component, "label", "");
   m_label = wxString::FromUTF8(label.c_str());
   m_id = GetString(component, "id", "");
   if (m_id.empty()) m_id = "_" + std::to_string(Fnv1a64(label));
@@ -51,38 +47,28 @@ void Component::SetConfig(const rapidjson::Value&) {}
 
 void Component::GetConfig(rapidjson::Document&) const {}
 
-wxString TooltipOf(const rapidjson::Value& component) {
-  return wxString::FromUTF8(GetString(component, "tooltip", "").c_str());
+void Component::AddFixedSize(wxSizer* sizer, wxWindow* control, int gap) {
+  sizer->Add(control, 0, wxFIXED_MINSIZE | wxBOTTOM, gap);
 }
 
-void ReplaceMember(rapidjson::Document& config, const std::string& id, rapidjson::Value& value) {
-  if (config.HasMember(id.c_str())) config.RemoveMember(id.c_str());
-  rapidjson::Value name(id.c_str(), static_cast<rapidjson::SizeType>(id.size()), config.GetAllocator());
-  config.AddMember(name, value, config.GetAllocator());
+void Component::AddField(wxSizer* sizer, wxWindow* field) {
+  sizer->Add(field, 0, wxBOTTOM, layout::kComponentGap);
 }
 
-LabelledComponent::LabelledComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)
-    : Component(component) {
-  auto* text = new wxStaticText(panel, wxID_ANY, m_label, wxDefaultPosition, wxDefaultSize, 0, "staticText");
-  auto tooltip = component.FindMember("tooltip");
-  if (tooltip != component.MemberEnd() && !tooltip->value.IsArray()) text->SetToolTip(TooltipOf(component));
-  sizer->Add(text, 0, wxFIXED_MINSIZE | wxBOTTOM, 3);
+void Component::SetTooltipIfAny(wxWindow* window, const rapidjson::Value& component) {
+  const wxString tooltip = GetWxString(component, "tooltip", wxString());
+  if (!tooltip.empty()) window->SetToolTip(tooltip);
 }
 
-void LabelledComponent::GetConfig(rapidjson::Document& config) const {
-  // The buffer may point into the string: keep the string alive.
-  const wxString raw = GetRawValue();
-  const wxScopedCharBuffer utf8 = raw.utf8_str();
-  rapidjson::Value value(utf8.data(), static_cast<rapidjson::SizeType>(utf8.length()), config.GetAllocator());
-  ReplaceMember(config, m_id, value);
+void Component::StoreUnderId(rapidjson::Document& config, rapidjson::Value value) const {
+  AppendReplacingFirst(config, m_id, std::move(value), config.GetAllocator());
 }
 
-StaticTextComponent::StaticTextComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)
-    : Component(component) {
-  auto* text = new wxStaticText(panel, wxID_ANY, m_label, wxDefaultPosition, wxDefaultSize, 0, "staticText");
-  const wxString tooltip = TooltipOf(component);
-  if (!tooltip.empty()) text->SetToolTip(tooltip);
-  sizer->Add(text, 0, wxFIXED_MINSIZE | wxBOTTOM, 13);
+wxString GetWxString(const rapidjson::Value& object, const char* key, const wxString& default_value) {
+  const auto member = object.FindMember(key);
+  if (member == object.MemberEnd() || !member->value.IsString()) return default_value;
+  // Up to a NUL character, as GetString.
+  return wxString::FromUTF8(member->value.GetString());
 }
 
 std::unique_ptr<Component> CreateComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component) {

@@ -16,9 +16,3 @@ class StaticTextComponent : public Component {
  public:
   StaticTextComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component);
 };
-
-// Tooltip text of a component object's "tooltip" member ("" when absent).
-wxString TooltipOf(const rapidjson::Value& component);
-// Removes the member named id when present, then appends it with value, so
-// the member stored last always ends up last.
-void ReplaceMember(rapidjson::Document& config, const std::string& id, rapidjson::Value& value);

@@ -4,16 +4,11 @@
 #include <wx/sizer.h>
 
 #include "components/file_dir_picker.h"
+#include "components/layout.h"
 #include "components/placeholder_text_ctrl.h"
 #include "definition/json_file.h"
 
 namespace {
-
-constexpr int kFieldWidth = 350;
-
-wxString TextOf(const rapidjson::Value& component, const char* key, const char* default_value) {
-  return wxString::FromUTF8(GetString(component, key, default_value).c_str());
-}
 
 // The saved text under id, when there is one and it is a string.
 bool SavedText(const rapidjson::Value& config, const std::string& id, wxString* text) {
@@ -23,74 +18,64 @@ bool SavedText(const rapidjson::Value& config, const std::string& id, wxString* 
   return true;
 }
 
-void SetToolTipIfAny(wxWindow* window, const rapidjson::Value& component) {
-  const wxString tooltip = TooltipOf(component);
-  if (!tooltip.empty()) window->SetToolTip(tooltip);
-}
-
-// Both pickers: below the label, a target of plain file drops, with the tooltip.
-void PlacePicker(wxSizer* sizer, CustomFileDirPickerCtrlBase* picker, const rapidjson::Value& component) {
-  sizer->Add(picker, 0, wxBOTTOM, 13);
-  picker->DragAcceptFiles(true);
-  SetToolTipIfAny(picker, component);
-}
-
 wxString PickerValue(wxWindow* control) {
   return static_cast<CustomFileDirPickerCtrlBase*>(control)->GetTextCtrlValue();
+}
+
+// A saved path back into a picker; Browse then starts in its folder, which
+// for a folder picker is the path itself.
+void RestorePath(wxWindow* control, const rapidjson::Value& config, const std::string& id, bool folder) {
+  wxString path;
+  if (!SavedText(config, id, &path)) return;
+  auto* picker = static_cast<CustomFileDirPickerCtrlBase*>(control);
+  picker->SetPath(path);
+  picker->SetInitialDirectory(folder ? path : wxPathOnly(path));
 }
 
 }  // namespace
 
 FilePickerComponent::FilePickerComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)
     : LabelledComponent(panel, sizer, component) {
-  const wxString wildcard = TextOf(component, "extension", "any files (*)|*");
-  const wxString path = TextOf(component, "default", "");
-  const wxString placeholder = TextOf(component, "empty_message", "");
+  const wxString wildcard = GetWxString(component, "extension", "any files (*)|*");
+  const wxString path = GetWxString(component, "default", wxString());
+  const wxString placeholder = GetWxString(component, "empty_message", wxString());
   auto* picker = new CustomFilePickerCtrl(panel, wxID_ANY, path, wxString(), wildcard, placeholder,
-                                          wxDefaultPosition, wxSize(kFieldWidth, -1), wxDefaultValidator,
-                                          "filepicker");
-  PlacePicker(sizer, picker, component);
+                                          wxDefaultPosition, wxSize(layout::kTextFieldWidth, -1),
+                                          wxDefaultValidator, "filepicker");
+  AddField(sizer, picker);
+  picker->DragAcceptFiles(true);
+  SetTooltipIfAny(picker, component);
   m_control = picker;
 }
 
 wxString FilePickerComponent::GetRawValue() const { return PickerValue(m_control); }
 
-void FilePickerComponent::SetConfig(const rapidjson::Value& config) {
-  wxString path;
-  if (!SavedText(config, m_id, &path)) return;
-  auto* picker = static_cast<CustomFilePickerCtrl*>(m_control);
-  picker->SetPath(path);
-  picker->SetInitialDirectory(wxPathOnly(path));
-}
+void FilePickerComponent::SetConfig(const rapidjson::Value& config) { RestorePath(m_control, config, m_id, false); }
 
 DirPickerComponent::DirPickerComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)
     : LabelledComponent(panel, sizer, component) {
-  const wxString path = TextOf(component, "default", "");
-  const wxString placeholder = TextOf(component, "empty_message", "");
+  const wxString path = GetWxString(component, "default", wxString());
+  const wxString placeholder = GetWxString(component, "empty_message", wxString());
   auto* picker = new CustomDirPickerCtrl(panel, wxID_ANY, path, wxString(), placeholder, wxDefaultPosition,
-                                         wxSize(kFieldWidth, -1), wxDefaultValidator, "filepicker");
-  PlacePicker(sizer, picker, component);
+                                         wxSize(layout::kTextFieldWidth, -1), wxDefaultValidator, "filepicker");
+  AddField(sizer, picker);
+  picker->DragAcceptFiles(true);
+  SetTooltipIfAny(picker, component);
   m_control = picker;
 }
 
 wxString DirPickerComponent::GetRawValue() const { return PickerValue(m_control); }
 
-void DirPickerComponent::SetConfig(const rapidjson::Value& config) {
-  wxString path;
-  if (!SavedText(config, m_id, &path)) return;
-  auto* picker = static_cast<CustomDirPickerCtrl*>(m_control);
-  picker->SetPath(path);
-  picker->SetInitialDirectory(path);
-}
+void DirPickerComponent::SetConfig(const rapidjson::Value& config) { RestorePath(m_control, config, m_id, true); }
 
 TextComponent::TextComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)
     : LabelledComponent(panel, sizer, component) {
-  const wxString value = TextOf(component, "default", "");
-  const wxString placeholder = TextOf(component, "empty_message", "");
+  const wxString value = GetWxString(component, "default", wxString());
+  const wxString placeholder = GetWxString(component, "empty_message", wxString());
   auto* box = new PlaceholderTextCtrl(panel, wxID_ANY, value, placeholder, wxDefaultPosition,
-                                      wxSize(kFieldWidth, -1), 0, wxDefaultValidator, "text");
-  sizer->Add(box, 0, wxBOTTOM, 13);
-  SetToolTipIfAny(box, component);
+                                      wxSize(layout::kTextFieldWidth, -1), 0, wxDefaultValidator, "text");
+  AddField(sizer, box);
+  SetTooltipIfAny(box, component);
   m_control = box;
 }
 

@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 
+#include "components/layout.h"
 #include "components/number_field.h"
 #include "definition/json_file.h"
 
@@ -12,11 +13,11 @@ SpinComponent::SpinComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::V
     : LabelledComponent(panel, sizer, component) {
   long style = wxSP_ARROW_KEYS;
   if (GetBool(component, "wrap")) style |= wxSP_WRAP;
-  m_spin = new NumberField(panel, wxID_ANY, wxDefaultPosition, wxSize(150, -1), style, "wxSpinCtrlDouble");
+  m_spin = new NumberField(panel, wxID_ANY, wxDefaultPosition, wxSize(layout::kNumberFieldWidth, -1), style,
+                           "wxSpinCtrlDouble");
   m_spin->SetRange(GetDouble(component, "min", 0), GetDouble(component, "max", 100));
-  const wxString tooltip = TooltipOf(component);
-  if (!tooltip.empty()) m_spin->SetToolTip(tooltip);
-  sizer->Add(m_spin, 0, wxBOTTOM, 13);
+  SetTooltipIfAny(m_spin, component);
+  AddField(sizer, m_spin);
   m_control = m_spin;
 }
 
@@ -30,8 +31,7 @@ void SpinComponent::SetConfig(const rapidjson::Value& config) {
 }
 
 void SpinComponent::GetConfig(rapidjson::Document& config) const {
-  rapidjson::Value value(m_spin->GetValue());
-  ReplaceMember(config, m_id, value);
+  StoreUnderId(config, rapidjson::Value(m_spin->GetValue()));
 }
 
 IntComponent::IntComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)

@@ -22,52 +22,52 @@ bool NamesTheExecutable(const wxString& path, const wxString& exe_path) {
   return path == exe_path || platform::IsSameFile(path, exe_path);
 }
 
-// Console mode: a command word and its options; never starts the window side.
-int RunConsole(int argc, wchar_t* argv[]) {
-  const wxString command_word = RemoveDashes(argv[1]);
-  const int command = FindWordId(CommandTable, command_word);
-  if (command == CommandId::Unknown) {
-    return UsageError(wxString::Format("Error: Unknown command detected. (%s)", command_word));
-  }
-
-  const wxString exe_path = platform::ExecutablePath();
-  wxString json_path;
-  wxString exe_out;
+struct ConsoleOptions {
+  wxString json_path;  // empty: the command's default
+  wxString exe_out;    // empty: the executable's path + ".new"
   bool force = false;
+};
+
+// The words after the command word. Returns the error line for a wrong one,
+// else "".
+wxString ReadOptions(int argc, wchar_t* argv[], ConsoleOptions& options) {
   for (int i = 2; i < argc; ++i) {
     const wxString option_word = RemoveDashes(argv[i]);
     const int option = FindWordId(OptionTable, option_word);
     if ((option == OptionId::Json || option == OptionId::Exe) && i + 1 == argc) {
-      return UsageError(wxString::Format("Error: This option requires a file path. (%s)\n", option_word));
+      return wxString::Format("Error: This option requires a file path. (%s)\n", option_word);
     }
     switch (option) {
       case OptionId::Json:
-        json_path = argv[++i];
+        options.json_path = argv[++i];
         break;
       case OptionId::Exe:
-        exe_out = argv[++i];
+        options.exe_out = argv[++i];
         break;
       case OptionId::Force:
-        force = true;
+        options.force = true;
         break;
       default:
-        return UsageError(wxString::Format("Error: Unknown option detected. (%s)\n", option_word));
+        return wxString::Format("Error: Unknown option detected. (%s)\n", option_word);
     }
   }
+  return wxString();
+}
 
-  if (json_path.empty()) json_path = command == CommandId::Merge ? "gui_definition.json" : "new.json";
-  if (exe_out.empty()) exe_out = exe_path + ".new";
-  json_path = GetAbsolutePath(json_path);
-  exe_out = GetAbsolutePath(exe_out);
-  if (NamesTheExecutable(json_path, exe_path) || NamesTheExecutable(exe_out, exe_path)) {
-    return UsageError("Error: Can NOT overwrite the executable itself.\n");
-  }
+// The defaults for the paths not given, then every path made absolute.
+void CompletePaths(int command, const wxString& exe_path, ConsoleOptions& options) {
+  if (options.json_path.empty()) options.json_path = command == CommandId::Merge ? "gui_definition.json" : "new.json";
+  if (options.exe_out.empty()) options.exe_out = exe_path + ".new";
+  options.json_path = GetAbsolutePath(options.json_path);
+  options.exe_out = GetAbsolutePath(options.exe_out);
+}
 
+int RunConsoleCommand(int command, const wxString& exe_path, const ConsoleOptions& options) {
   switch (command) {
     case CommandId::Merge:
-      return Merge(exe_path, json_path, exe_out, force) ? 1 : 0;
+      return Merge(exe_path, options.json_path, options.exe_out, options.force) ? 1 : 0;
     case CommandId::Split:
-      return Split(exe_path, json_path, exe_out, force) ? 1 : 0;
+      return Split(exe_path, options.json_path, options.exe_out, options.force) ? 1 : 0;
     case CommandId::Version:
       platform::PrintOut(wxString::Format("%s\n", ToolVersion));
       return 0;
@@ -75,6 +75,24 @@ int RunConsole(int argc, wchar_t* argv[]) {
       PrintUsage();
       return 0;
   }
+}
+
+// Console mode: a command word and its options; never starts the window side.
+int RunConsole(int argc, wchar_t* argv[]) {
+  const wxString command_word = RemoveDashes(argv[1]);
+  const int command = FindWordId(CommandTable, command_word);
+  if (command == CommandId::Unknown) {
+    return UsageError(wxString::Format("Error: Unknown command detected. (%s)", command_word));
+  }
+  const wxString exe_path = platform::ExecutablePath();
+  ConsoleOptions options;
+  const wxString option_error = ReadOptions(argc, argv, options);
+  if (!option_error.empty()) return UsageError(option_error);
+  CompletePaths(command, exe_path, options);
+  if (NamesTheExecutable(options.json_path, exe_path) || NamesTheExecutable(options.exe_out, exe_path)) {
+    return UsageError("Error: Can NOT overwrite the executable itself.\n");
+  }
+  return RunConsoleCommand(command, exe_path, options);
 }
 
 }  // namespace

@@ -34,6 +34,29 @@ void RemoveIncompleteOutput(wxFile& output, const wxString& path) {
   if (wxFileName::Exists(path, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_NO_FOLLOW)) wxRemoveFile(path);
 }
 
+// After the executable part, at the source's position: nothing, or a block's
+// magic. Otherwise false, with what stands there in magic.
+bool NothingOrBlockFollows(wxFile& source, wxString* magic) {
+  const wxFileOffset length = source.Length();
+  if (length == wxInvalidOffset || length <= source.Tell()) return true;
+  *magic = ReadMagic(source);
+  return *magic == CONTAINER_MAGIC;
+}
+
+// The block for text after an executable part of exe_size bytes; false when
+// a write fell short.
+bool WriteBlock(wxFile& output, const std::string& text, uint32_t exe_size) {
+  const bool written = output.Write(CONTAINER_MAGIC, CONTAINER_MAGIC_SIZE) == CONTAINER_MAGIC_SIZE &&
+                       WriteUInt32(output, static_cast<uint32_t>(text.size())) &&
+                       WriteUInt32(output, JsonHash(text)) && WriteString(output, text);
+  if (!written) return false;
+  const wxFileOffset position = output.Tell();
+  if (position == wxInvalidOffset) return false;
+  const uint32_t back_offset = exe_size - static_cast<uint32_t>(position) - 8;
+  return WriteUInt32(output, back_offset) &&
+         output.Write(CONTAINER_MAGIC, CONTAINER_MAGIC_SIZE) == CONTAINER_MAGIC_SIZE;
+}
+
 }  // namespace
 
 ExeContainer::ExeContainer() : m_exe_size(0) { m_json.SetObject(); }
@@ -97,64 +120,59 @@ bool ExeContainer::Read(const wxString& path) {
 bool ExeContainer::Write(const wxString& out_path) {
   wxLogNull quiet;  // wxFile logs its failures; ours go to m_error only
   const std::string text = IsNonEmptyObject(m_json) ? JsonToString(m_json) : std::string();
+  if (!CheckBlockFits(text)) return false;
+  wxFile source;
+  wxFile output;
+  if (!OpenSourceAndOutput(source, output, out_path) || !CopyExecutablePart(source, output, out_path)) return false;
+  // The only check that the source still is what Read found in it. The
+  // output keeps the executable part copied so far.
+  wxString magic;
+  if (!NothingOrBlockFollows(source, &magic)) return Fail("Invalid magic. (" + magic + ")");
+  source.Close();
+  if (!text.empty() && !WriteBlock(output, text, m_exe_size)) return FailWriting(output, out_path);
+  if (!output.Close()) return FailWriting(output, out_path);
+  return true;
+}
+
+bool ExeContainer::CheckBlockFits(const std::string& text) {
   if (text.size() >= MAX_JSON_SIZE) {
     return Fail(WithNumber("Json file is too large. (%d)", static_cast<uint32_t>(text.size())));
   }
   // Read refuses a block after an executable part this long: what is written
   // must read back.
   if (!text.empty() && m_exe_size >= MAX_EXE_SIZE) return Fail(WithNumber("Unexpected exe size. (%d)", m_exe_size));
+  return true;
+}
 
-  wxFile source;
+bool ExeContainer::OpenSourceAndOutput(wxFile& source, wxFile& output, const wxString& out_path) {
   if (!OpenForReading(source, m_exe_path)) return Fail(WithPath("Failed to open a file.", m_exe_path));
   // Opening the output truncates it: were it the source (by any name or
   // link), the executable would be gone before a byte was copied.
   if (platform::IsSameFile(m_exe_path, out_path)) return Fail("Can NOT overwrite the executable itself.");
-
-  wxFile output;
   // The output is an executable: where permissions say so, it may be run.
   const int access = wxS_DEFAULT | wxS_IXUSR | wxS_IXGRP | wxS_IXOTH;
   if (!output.Open(out_path, wxFile::write, access)) return Fail(WithPath("Failed to open a file.", out_path));
+  return true;
+}
 
-  const auto read_failed = [&]() {
-    RemoveIncompleteOutput(output, out_path);
-    return Fail(WithPath("Failed to read a file.", m_exe_path));
-  };
-  const auto write_failed = [&]() {
-    RemoveIncompleteOutput(output, out_path);
-    return Fail(WithPath("Failed to write a file.", out_path));
-  };
-
+bool ExeContainer::CopyExecutablePart(wxFile& source, wxFile& output, const wxString& out_path) {
   switch (CopyBytes(source, output, m_exe_size)) {
     case CopyResult::ReadFailed:
-      return read_failed();
+      return FailReading(output, out_path);
     case CopyResult::WriteFailed:
-      return write_failed();
+      return FailWriting(output, out_path);
     case CopyResult::Copied:
       break;
   }
-
-  // The only check that the source still is what Read found in it. The
-  // output keeps the executable part copied so far.
-  const wxFileOffset source_length = source.Length();
-  if (source_length != wxInvalidOffset && source_length > source.Tell()) {
-    const wxString magic = ReadMagic(source);
-    if (magic != CONTAINER_MAGIC) return Fail("Invalid magic. (" + magic + ")");
-  }
-  source.Close();
-
-  if (!text.empty()) {
-    const bool written = output.Write(CONTAINER_MAGIC, CONTAINER_MAGIC_SIZE) == CONTAINER_MAGIC_SIZE &&
-                         WriteUInt32(output, static_cast<uint32_t>(text.size())) &&
-                         WriteUInt32(output, JsonHash(text)) && WriteString(output, text);
-    if (!written) return write_failed();
-    const wxFileOffset position = output.Tell();
-    if (position == wxInvalidOffset) return write_failed();
-    const uint32_t back_offset = m_exe_size - static_cast<uint32_t>(position) - 8;
-    if (!WriteUInt32(output, back_offset) ||
-        output.Write(CONTAINER_MAGIC, CONTAINER_MAGIC_SIZE) != CONTAINER_MAGIC_SIZE) {
-      return write_failed();
-    }
-  }
-  if (!output.Close()) return write_failed();
   return true;
+}
+
+bool ExeContainer::FailReading(wxFile& output, const wxString& out_path) {
+  RemoveIncompleteOutput(output, out_path);
+  return Fail(WithPath("Failed to read a file.", m_exe_path));
+}
+
+bool ExeContainer::FailWriting(wxFile& output, const wxString& out_path) {
+  RemoveIncompleteOutput(output, out_path);
+  return Fail(WithPath("Failed to write a file.", out_path));
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <rapidjson/document.h>
 #include <wx/string.h>
+
+class wxFile;
 
 class ExeContainer {
  public:
@@ -31,6 +34,13 @@ class ExeContainer {
  private:
   // Sets m_error to message; returns false for the caller to return.
   bool Fail(const wxString& message);
+  // The steps of Write; each false after a Fail.
+  bool CheckBlockFits(const std::string& text);
+  bool OpenSourceAndOutput(wxFile& source, wxFile& output, const wxString& out_path);
+  bool CopyExecutablePart(wxFile& source, wxFile& output, const wxString& out_path);
+  // Fail after the output was opened: the incomplete output goes.
+  bool FailReading(wxFile& output, const wxString& out_path);
+  bool FailWriting(wxFile& output, const wxString& out_path);
 
   wxString m_exe_path;
   uint32_t m_exe_size;

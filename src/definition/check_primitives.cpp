@@ -110,13 +110,6 @@ void DropRepeatedKeys(rapidjson::Value& object, rapidjson::Document::AllocatorTy
   object.Swap(kept);
 }
 
-void RemoveAllMembers(rapidjson::Value& object, const std::string& key) {
-  if (!object.IsObject()) return;
-  const rapidjson::Value name(rapidjson::StringRef(key.data(), key.size()));
-  while (object.RemoveMember(name)) {
-  }
-}
-
 std::vector<std::string> SplitString(const std::string& text, const std::string& delimiter) {
   if (delimiter.empty()) return {text};
   std::vector<std::string> pieces;

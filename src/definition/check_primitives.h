@@ -46,10 +46,6 @@ void CorrectKey(rapidjson::Value& object, const std::string& alias, const std::s
 // place, could otherwise bring such a copy ahead of the checked one.
 void DropRepeatedKeys(rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator);
 
-// Removes every member named key. A member that is about to be rewritten
-// goes entirely, so that no stale copy of it is found first afterwards.
-void RemoveAllMembers(rapidjson::Value& object, const std::string& key);
-
 // Pieces of text between delimiters. An empty text gives no pieces, a
 // delimiter at the very end no empty last piece; an empty delimiter gives the
 // whole text as one piece.

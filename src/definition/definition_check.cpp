@@ -6,6 +6,7 @@
 #include "definition/check_primitives.h"
 #include "definition/command_compiler.h"
 #include "definition/component_type.h"
+#include "definition/json_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -95,8 +96,7 @@ std::string CheckComponent(rapidjson::Value& component, Allocator& allocator, co
   CheckJsonType(component, "type", JsonType::String, label, false);
   const std::string type_name = TextOf(*FindFirst(component, "type"));
   const int code = FindTableId(ComponentTypeTable, type_name.c_str(), ComponentType::Unknown);
-  RemoveAllMembers(component, "type_int");
-  component.AddMember("type_int", code, allocator);
+  AppendReplacingAll(component, "type_int", rapidjson::Value(code), allocator);
   CorrectKey(component, "item", "items", allocator);
   CorrectKey(component, "item_array", "items", allocator);
   if (code == ComponentType::Unknown) throw std::runtime_error("Unknown component type: " + type_name);
@@ -170,9 +170,7 @@ void CheckGuiDefinition(rapidjson::Value& entry, Allocator& allocator, const std
   if (const rapidjson::Value* own = FindFirst(entry, platform_command)) {
     CheckJsonType(entry, platform_command, JsonType::String, "", false);
     // Copied first: removing "command" may move the platform's member.
-    rapidjson::Value copy(*own, allocator);
-    RemoveAllMembers(entry, "command");
-    entry.AddMember("command", copy, allocator);
+    AppendReplacingAll(entry, "command", rapidjson::Value(*own, allocator), allocator);
   }
   CheckJsonType(entry, "command", JsonType::String, "", false);
   CompileCommand(entry, ids, allocator);

@@ -83,6 +83,17 @@ bool WritePretty(const rapidjson::Value& value, FILE* file) {
   return std::ferror(file) == 0 && std::fflush(file) == 0;
 }
 
+// The name as a value that refers to the text, for lookups.
+rapidjson::Value NameRef(const std::string& name) {
+  return rapidjson::Value(rapidjson::StringRef(name.data(), name.size()));
+}
+
+void AppendMember(rapidjson::Value& object, const std::string& name, rapidjson::Value& value,
+                  rapidjson::Document::AllocatorType& allocator) {
+  rapidjson::Value key(name.data(), static_cast<rapidjson::SizeType>(name.size()), allocator);
+  object.AddMember(key, value, allocator);
+}
+
 bool WriteInPlace(const rapidjson::Value& value, const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
@@ -126,7 +137,7 @@ bool SaveJson(const rapidjson::Value& value, const std::string& path) {
   if (!file) return WriteInPlace(value, path);  // e.g. a folder we may not create files in
   const bool written = WritePretty(value, file);
   const bool closed = std::fclose(file) == 0;
-  if (written && closed && platform::ReplaceFile(temporary, path)) return true;
+  if (written && closed && platform::RenameOver(temporary, path)) return true;
   std::remove(temporary.c_str());
   return false;
 }
@@ -148,6 +159,22 @@ std::string ParseErrorMessage(const rapidjson::ParseResult& result) {
                            ? "The document is nested too deeply."
                            : rapidjson::GetParseError_En(result.Code());
   return std::string("Failed to parse JSON: ") + reason + " (offset: " + std::to_string(result.Offset()) + ")";
+}
+
+void AppendReplacingFirst(rapidjson::Value& object, const std::string& name, rapidjson::Value value,
+                          rapidjson::Document::AllocatorType& allocator) {
+  if (object.IsObject()) object.RemoveMember(NameRef(name));
+  AppendMember(object, name, value, allocator);
+}
+
+void AppendReplacingAll(rapidjson::Value& object, const std::string& name, rapidjson::Value value,
+                        rapidjson::Document::AllocatorType& allocator) {
+  const rapidjson::Value key = NameRef(name);
+  if (object.IsObject()) {
+    while (object.RemoveMember(key)) {
+    }
+  }
+  AppendMember(object, name, value, allocator);
 }
 
 bool IsNonEmptyObject(const rapidjson::Value& value) {

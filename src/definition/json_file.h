@@ -41,6 +41,16 @@ std::string ParseErrorMessage(const rapidjson::ParseResult& result);
 // or "a config" wherever one may be absent.
 bool IsNonEmptyObject(const rapidjson::Value& value);
 
+// Both store value as the last member named name, after removing what was
+// there. AppendReplacingFirst removes only the first member of that name;
+// the order of "gui_config.json" follows from it, as a removal moves the
+// object's last member into the freed place. AppendReplacingAll removes
+// every member of that name, so that no stale copy is found before the new one.
+void AppendReplacingFirst(rapidjson::Value& object, const std::string& name, rapidjson::Value value,
+                          rapidjson::Document::AllocatorType& allocator);
+void AppendReplacingAll(rapidjson::Value& object, const std::string& name, rapidjson::Value value,
+                        rapidjson::Document::AllocatorType& allocator);
+
 // Member getters; object is always a JSON object.
 std::string GetString(const rapidjson::Value& object, const char* key, const std::string& default_value);
 bool GetBool(const rapidjson::Value& object, const char* key);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "definition/check_primitives.h"
+#include "definition/json_file.h"
 #include "definition/tool_version.h"
 
 namespace {
@@ -57,8 +58,7 @@ void CheckVersion(rapidjson::Document& definition) {
     CheckJsonType(definition, "recommended", JsonType::String, "", false);
     const std::int64_t recommended = VersionStringToInt(TextOf(*FindFirst(definition, "recommended")));
     CheckJsonType(definition, "not_recommended", JsonType::Boolean, "", true);
-    RemoveAllMembers(definition, "not_recommended");
-    definition.AddMember("not_recommended", recommended != ToolVersionNumber, allocator);
+    AppendReplacingAll(definition, "not_recommended", rapidjson::Value(recommended != ToolVersionNumber), allocator);
   }
   CorrectKey(definition, "minimum_required_version", "minimum_required", allocator);
   if (FindFirst(definition, "minimum_required")) {

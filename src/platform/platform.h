@@ -10,15 +10,6 @@
 
 #include <wx/string.h>
 
-#ifdef _WIN32
-// windows.h turns WriteConsole and ReplaceFile into its own A/W names. Take it
-// in here, before anything else can, and keep those names ours in every file
-// that uses this interface.
-#include <wx/msw/wrapwin.h>
-#undef WriteConsole
-#undef ReplaceFile
-#endif
-
 class wxProcess;
 
 namespace platform {
@@ -85,9 +76,9 @@ void WriteConsoleBytes(FILE* stream, const char* bytes, size_t size);
 
 // Writes text to stdout or stderr in the user's locale and flushes at once,
 // so that every console line is seen as it happens, even through a pipe.
-void WriteConsole(FILE* stream, const wxString& text);
-inline void PrintOut(const wxString& text) { WriteConsole(stdout, text); }
-inline void PrintErr(const wxString& text) { WriteConsole(stderr, text); }
+void WriteConsoleText(FILE* stream, const wxString& text);
+inline void PrintOut(const wxString& text) { WriteConsoleText(stdout, text); }
+inline void PrintErr(const wxString& text) { WriteConsoleText(stderr, text); }
 
 // Copies up to count bytes from the file open as source to the one open as
 // output, each at its current position, inside the operating system where it
@@ -119,7 +110,7 @@ bool IsFolder(FILE* file);
 
 // Replaces target by source in one step (the target may exist), keeping the
 // target's permissions. Narrow paths, as ToLocalBytes makes them. False when the file system refuses.
-bool ReplaceFile(const std::string& source, const std::string& target);
+bool RenameOver(const std::string& source, const std::string& target);
 
 // POSIX only: loads the shared object whose bytes the executable carries at
 // [data, data + size) and returns what its function named entry returns for

@@ -106,7 +106,7 @@ wxString FromLocalBytes(const std::string& bytes) {
   return lossy;
 }
 
-void WriteConsole(FILE* stream, const wxString& text) {
+void WriteConsoleText(FILE* stream, const wxString& text) {
   // Narrow output only (in the ANSI code page on Windows): a wide write would
   // fix the stream's orientation and silence every later narrow write to it.
   std::string bytes = ToLocalBytes(text);

@@ -148,7 +148,7 @@ bool IsFolder(FILE* file) {
   return file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool ReplaceFile(const std::string& source, const std::string& target) {
+bool RenameOver(const std::string& source, const std::string& target) {
   struct stat status;
   if (stat(target.c_str(), &status) == 0) chmod(source.c_str(), status.st_mode & 07777);
   return std::rename(source.c_str(), target.c_str()) == 0;

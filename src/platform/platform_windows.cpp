@@ -6,6 +6,7 @@
 #include <io.h>
 #include <vector>
 
+#include <wx/msw/wrapwin.h>
 #include <wx/process.h>
 #include <wx/strconv.h>
 #include <wx/utils.h>
@@ -21,18 +22,23 @@ std::wstring WidePath(const std::string& path) {
   return wxString(path.c_str(), wxConvLibc).ToStdWstring();
 }
 
+// What exists at path, opened with every sharing, so that any file, the
+// running executable too, can be opened; INVALID_HANDLE_VALUE when it cannot.
+HANDLE OpenExisting(const wchar_t* path, DWORD access, DWORD flags) {
+  return CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     flags, nullptr);
+}
+
 struct FileIdentity {
   DWORD volume;
   DWORD index_high;
   DWORD index_low;
 };
 
-// Opened for no access and with every sharing, so that any file or folder,
-// the running executable too, can be asked what it is.
+// Asks for no access, so that a folder too can say what it is.
 bool IdentityOf(const wchar_t* path, FileIdentity& identity) {
   if (!path || !*path) return false;
-  const HANDLE handle = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = OpenExisting(path, 0, FILE_FLAG_BACKUP_SEMANTICS);
   if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION information;
   const bool known = GetFileInformationByHandle(handle, &information) != 0;
@@ -181,9 +187,7 @@ bool IsReplaceableFile(const std::string& path) {
   }
   // Device names such as NUL or COM1 and named pipes have attributes too:
   // only a file on disk counts.
-  const HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                    nullptr);
+  const HANDLE handle = OpenExisting(wide.c_str(), 0, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool on_disk = GetFileType(handle) == FILE_TYPE_DISK;
   CloseHandle(handle);
@@ -198,8 +202,7 @@ bool CanOpenForWriting(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return NothingThere(GetLastError());
   if (attributes & FILE_ATTRIBUTE_READONLY) return false;
-  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = OpenExisting(wide.c_str(), GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL);
   if (handle == INVALID_HANDLE_VALUE) return NothingThere(GetLastError());
   CloseHandle(handle);
   return true;
@@ -219,7 +222,7 @@ bool IsFolder(FILE* file) {
          (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool ReplaceFile(const std::string& source, const std::string& target) {
+bool RenameOver(const std::string& source, const std::string& target) {
   const std::wstring from = WidePath(source);
   const std::wstring to = WidePath(target);
   if (from.empty() || to.empty()) return false;

@@ -19,72 +19,75 @@ namespace {
 // the message box, whatever the console's locale holds.
 std::string ToBytes(const wxString& text) { return text.utf8_string(); }
 
+// The console tag of an entry's type.
+wxString TagOf(const std::string& type) {
+  if (type == "url") return "[OpenURL] ";
+  if (type == "file") return "[OpenFile] ";
+  return wxString();
+}
+
+// An address as the browser gets it: one without a scheme is taken as https,
+// and no scheme but http and https is opened.
+wxString UrlToOpen(const wxString& url) {
+  const int position = url.Find("://");
+  if (position == wxNOT_FOUND) return "https://" + url;
+  const wxString scheme = url.Left(static_cast<size_t>(position));
+  if (scheme.IsSameAs("file", false)) {
+    throw std::runtime_error(ToBytes("Use 'file' type for a path, not 'url' type. (" + url + ")"));
+  }
+  if (!scheme.IsSameAs("https", false) && !scheme.IsSameAs("http", false)) {
+    throw std::runtime_error(ToBytes("Unsupported scheme detected. It should be http or https. (" + scheme + ")"));
+  }
+  return url;
+}
+
+wxString FileToOpen(const wxString& path) {
+  if (!wxFileExists(path) && !wxDirExists(path)) {
+    throw std::runtime_error(ToBytes("File does not exist. (" + path + ")"));
+  }
+  return path;
+}
+
+// What the entry opens, as the console shows it. Throws the reason it
+// cannot be opened.
+wxString TargetOf(const rapidjson::Value& entry, const std::string& type) {
+  if (type == "url") return UrlToOpen(GetWxString(entry, "url", wxString()));
+  if (type == "file") return FileToOpen(GetWxString(entry, "path", wxString()));
+  return wxString();
+}
+
+bool OpenWithBusyCursor(const wxString& target) {
+  wxBusyCursor busy;
+  // The library would add a box of its own to ours.
+  wxLogNull no_library_box;
+  return platform::OpenWithDefaultApplication(target);
+}
+
 }  // namespace
 
 void MainFrame::OnHelpMenu(wxCommandEvent& event) {
   const int entry_count = static_cast<int>(m_definition["gui"].Size());
   const int index = event.GetId() - MENU_ID_BASE - entry_count;
   const rapidjson::Value& entry = m_definition["help"][index];
-
   const std::string type = GetString(entry, "type", "");
+  const wxString tag = TagOf(type);
+
   wxString target;
-  wxString tag;
   try {
-    if (type == "url") {
-      target = wxString::FromUTF8(GetString(entry, "url", ""));
-      tag = "[OpenURL] ";
-      const int position = target.Find("://");
-      if (position == wxNOT_FOUND) {
-        target = "https://" + target;
-      } else {
-        const wxString scheme = target.Left(static_cast<size_t>(position));
-        if (scheme.IsSameAs("file", false)) {
-          throw std::runtime_error(
-              ToBytes("Use 'file' type for a path, not 'url' type. (" + target + ")"));
-        }
-        if (!scheme.IsSameAs("https", false) && !scheme.IsSameAs("http", false)) {
-          throw std::runtime_error(
-              ToBytes("Unsupported scheme detected. It should be http or https. (" + scheme + ")"));
-        }
-      }
-    } else if (type == "file") {
-      target = wxString::FromUTF8(GetString(entry, "path", ""));
-      tag = "[OpenFile] ";
-      if (!wxFileExists(target) && !wxDirExists(target)) {
-        throw std::runtime_error(ToBytes("File does not exist. (" + target + ")"));
-      }
-    }
+    target = TargetOf(entry, type);
   } catch (const std::exception& error) {
-    const wxString message = wxString::FromUTF8(error.what());
-    platform::PrintOut(wxString::Format("%sError: %s\n", tag, message));
-    ShowErrorDialog(message, "Error");
+    ReportError(tag, wxString::FromUTF8(error.what()));
     return;
   }
-
   platform::PrintOut(wxString::Format("%s%s\n", tag, target));
   if (type == "file") target = "file:" + target;
+
   // Waiting for the opener's answer lets events through: the window is busy
   // meanwhile, as during a run (unless this comes inside one).
   const bool own_busy = !m_running;
-  if (own_busy) {
-    m_running = true;
-    EnableControls(false);
+  if (own_busy) BeginBusy();
+  if (!OpenWithBusyCursor(target)) {
+    ReportError(tag, "Failed to open " + wxString::FromUTF8(type) + " by an unexpected error.");
   }
-  bool opened;
-  {
-    wxBusyCursor busy;
-    // The library would add a box of its own to the one below.
-    wxLogNull no_library_box;
-    opened = platform::OpenWithDefaultApplication(target);
-  }
-  if (!opened) {
-    const wxString message = "Failed to open " + wxString::FromUTF8(type) + " by an unexpected error.";
-    platform::PrintOut(wxString::Format("%sError: %s\n", tag, message));
-    ShowErrorDialog(message, "Error");
-  }
-  if (own_busy) {
-    EnableControls(true);
-    m_running = false;
-    if (m_close_pending) Destroy();
-  }
+  if (own_busy) EndBusy();
 }

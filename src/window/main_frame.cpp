@@ -32,51 +32,56 @@ MainFrame::MainFrame(const rapidjson::Value& definition, const rapidjson::Value&
   m_definition.CopyFrom(definition, m_definition.GetAllocator());
   m_config.CopyFrom(config, m_config.GetAllocator());
 
-  if (!IsNonEmptyObject(m_definition)) {
-    const bool file_exists = wxFileExists("gui_definition.json");
-    ExeContainer container;
-    bool use_fallback = true;
-    if (!container.Read(exe_path)) {
-      platform::PrintOut(wxString::Format("[LoadDefinition] ERROR: %s\n", container.Error()));
-    } else if (IsNonEmptyObject(container.Json())) {
-      platform::PrintOut("[LoadDefinition] Found JSON in the executable.\n");
-      m_definition.CopyFrom(container.Json(), m_definition.GetAllocator());
-      use_fallback = false;
-      if (file_exists) {
-        const wxString message = "WARNING: Using embedded JSON. gui_definition.json was ignored.\n";
-        platform::PrintOut("[LoadDefinition] " + message);
-        ShowInfoDialog(message, "Warning");
-      }
-    } else {
-      platform::PrintOut("[LoadDefinition] Embedded JSON not found.\n");
-    }
-    if (use_fallback) {
-      if (file_exists) {
-        // Printed before the load, so it shows even when the load then fails.
-        platform::PrintOut("[LoadDefinition] Loaded gui_definition.json\n");
-        TryLoadJson("gui_definition.json", m_definition, true);
-      } else {
-        UseDefaultDefinition("gui_definition.json not found.", m_definition);
-      }
-    }
-  }
-
+  if (!IsNonEmptyObject(m_definition)) ChooseDefinition(exe_path);
   if (!IsNonEmptyObject(config)) TryLoadJson("gui_config.json", m_config, false);
-
   ValidateDefinition(m_definition);
-
-  m_mode = 0;
-  const rapidjson::Value& gui = m_definition["gui"];
-  const auto mode = m_config.FindMember("_mode");
-  if (mode != m_config.MemberEnd() && mode->value.IsInt() &&
-      static_cast<unsigned>(mode->value.GetInt()) < gui.Size()) {
-    m_mode = mode->value.GetInt();
-  }
-
+  m_mode = SavedMode();
   CreateMenus();
 }
 
 MainFrame::~MainFrame() = default;
+
+void MainFrame::ChooseDefinition(const wxString& exe_path) {
+  const bool file_exists = wxFileExists("gui_definition.json");
+  if (TakeEmbeddedDefinition(exe_path, file_exists)) return;
+  if (file_exists) {
+    // Printed before the load, so it shows even when the load then fails.
+    platform::PrintOut("[LoadDefinition] Loaded gui_definition.json\n");
+    TryLoadJson("gui_definition.json", m_definition, true);
+  } else {
+    UseDefaultDefinition("gui_definition.json not found.", m_definition);
+  }
+}
+
+bool MainFrame::TakeEmbeddedDefinition(const wxString& exe_path, bool file_exists) {
+  ExeContainer container;
+  if (!container.Read(exe_path)) {
+    platform::PrintOut(wxString::Format("[LoadDefinition] ERROR: %s\n", container.Error()));
+    return false;
+  }
+  if (!IsNonEmptyObject(container.Json())) {
+    platform::PrintOut("[LoadDefinition] Embedded JSON not found.\n");
+    return false;
+  }
+  platform::PrintOut("[LoadDefinition] Found JSON in the executable.\n");
+  m_definition.CopyFrom(container.Json(), m_definition.GetAllocator());
+  if (file_exists) {
+    const wxString message = "WARNING: Using embedded JSON. gui_definition.json was ignored.\n";
+    platform::PrintOut("[LoadDefinition] " + message);
+    ShowInfoDialog(message, "Warning");
+  }
+  return true;
+}
+
+int MainFrame::SavedMode() const {
+  const rapidjson::Value& gui = m_definition["gui"];
+  const auto mode = m_config.FindMember("_mode");
+  if (mode != m_config.MemberEnd() && mode->value.IsInt() &&
+      static_cast<unsigned>(mode->value.GetInt()) < gui.Size()) {
+    return mode->value.GetInt();
+  }
+  return 0;
+}
 
 void MainFrame::TryLoadJson(const std::string& path, rapidjson::Document& document, bool show_error) {
   try {
@@ -88,8 +93,7 @@ void MainFrame::TryLoadJson(const std::string& path, rapidjson::Document& docume
 }
 
 rapidjson::Document& MainFrame::UseDefaultDefinition(const wxString& message, rapidjson::Document& document) {
-  platform::PrintOut(wxString::Format("[LoadDefinition] Error: %s\n", message));
-  ShowErrorDialog(message, "Error");
+  ReportError("[LoadDefinition] ", message);
   document.Parse(DEFAULT_DEFINITION);
   return document;
 }
@@ -100,13 +104,18 @@ void MainFrame::ValidateDefinition(rapidjson::Document& document) {
     if (document.HasMember("recommended") && document.HasMember("not_recommended") &&
         document["not_recommended"].IsTrue()) {
       platform::PrintOut(wxString::Format("[LoadDefinition] Warning: Version %s is recommended.\n",
-                                          wxString::FromUTF8(GetString(document, "recommended", ""))));
+                                          GetWxString(document, "recommended", wxString())));
     }
     CheckDefinition(document);
     CheckHelp(document);
   } catch (const std::exception& error) {
     UseDefaultDefinition("Failed to load gui_definition.json (" + wxString::FromUTF8(error.what()) + ")", document);
   }
+}
+
+void MainFrame::ReportError(const wxString& tag, const wxString& message) {
+  platform::PrintOut(wxString::Format("%sError: %s\n", tag, message));
+  ShowErrorDialog(message, "Error");
 }
 
 void MainFrame::ShowErrorDialog(const wxString& message, const wxString& caption) {

@@ -50,6 +50,13 @@ class MainFrame : public wxFrame {
   wxString ComposeCommand() const;
 
  private:
+  // At start-up, with no definition given: the one the executable carries,
+  // else "gui_definition.json", else the default one.
+  void ChooseDefinition(const wxString& exe_path);
+  // False, with the reason on the console, when the executable carries none.
+  bool TakeEmbeddedDefinition(const wxString& exe_path, bool file_exists);
+  // The saved "_mode" when it names one of the entries, else the first.
+  int SavedMode() const;
   void TryLoadJson(const std::string& path, rapidjson::Document& document, bool show_error);
   rapidjson::Document& UseDefaultDefinition(const wxString& message, rapidjson::Document& document);
   void ValidateDefinition(rapidjson::Document& document);
@@ -66,6 +73,15 @@ class MainFrame : public wxFrame {
   // While a command runs (or a help entry opens) the event loop turns inside
   // the wait, so the window's own controls are switched off meanwhile.
   void EnableControls(bool enable);
+  // The start and the end of such a wait; a close that came meanwhile
+  // happens at the end.
+  void BeginBusy();
+  void EndBusy();
+
+  // "<tag>Error: <message>" on the console, and the message in an "Error" box.
+  void ReportError(const wxString& tag, const wxString& message);
+  // The components' values into the config, and the config into "gui_config.json".
+  void SaveConfig();
 
   rapidjson::Document m_definition;
   int m_mode = 0;

@@ -5,6 +5,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "components/layout.h"
 #include "definition/json_file.h"
 #include "platform/platform.h"
 #include "platform/platform_gui.h"
@@ -17,7 +18,7 @@ void MainFrame::CreateMenus() {
   const int entry_count = static_cast<int>(gui.Size());
   if (entry_count >= 2) {
     for (int i = 0; i < entry_count; ++i) {
-      mode_menu->Append(MENU_ID_BASE + i, wxString::FromUTF8(GetString(gui[i], "label", "")));
+      mode_menu->Append(MENU_ID_BASE + i, GetWxString(gui[i], "label", wxString()));
       mode_menu->Bind(wxEVT_MENU, &MainFrame::OnModeMenu, this, MENU_ID_BASE + i);
     }
   }
@@ -29,7 +30,7 @@ void MainFrame::CreateMenus() {
     auto* help_menu = new wxMenu;
     for (rapidjson::SizeType j = 0; j < help->value.Size(); ++j) {
       const int id = MENU_ID_BASE + entry_count + static_cast<int>(j);
-      help_menu->Append(id, wxString::FromUTF8(GetString(help->value[j], "label", "")));
+      help_menu->Append(id, GetWxString(help->value[j], "label", wxString()));
       help_menu->Bind(wxEVT_MENU, &MainFrame::OnHelpMenu, this, id);
     }
     menu_bar->Append(help_menu, "Help");
@@ -46,14 +47,13 @@ void MainFrame::CreateMenus() {
 
 void MainFrame::UpdatePanel() {
   const rapidjson::Value& entry = m_definition["gui"][m_mode];
-  platform::PrintOut(wxString::Format("[UpdatePanel] Lable: %s\n", wxString::FromUTF8(GetString(entry, "label", ""))));
-  platform::PrintOut(
-      wxString::Format("[UpdatePanel] Command: %s\n", wxString::FromUTF8(GetString(entry, "command_str", ""))));
-  SetTitle(wxString::FromUTF8(GetString(entry, "window_name", "Velmora")));
+  platform::PrintOut(wxString::Format("[UpdatePanel] Lable: %s\n", GetWxString(entry, "label", wxString())));
+  platform::PrintOut(wxString::Format("[UpdatePanel] Command: %s\n", GetWxString(entry, "command_str", wxString())));
+  SetTitle(GetWxString(entry, "window_name", "Velmora"));
 
   auto* outer_sizer = new wxBoxSizer(wxVERTICAL);
   auto* inner_sizer = new wxBoxSizer(wxVERTICAL);
-  inner_sizer->SetMinSize(200, 25);
+  inner_sizer->SetMinSize(layout::kColumnMinWidth, layout::kColumnMinHeight);
 
   m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
   m_components.clear();
@@ -63,18 +63,17 @@ void MainFrame::UpdatePanel() {
     m_components.push_back(std::move(component));
   }
 
-  m_run_button = new wxButton(m_panel, wxID_EXECUTE, wxString::FromUTF8(GetString(entry, "button", "Run")),
+  m_run_button = new wxButton(m_panel, wxID_EXECUTE, GetWxString(entry, "button", "Run"),
                               wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
   inner_sizer->Add(m_run_button, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_HORIZONTAL, 0);
-  outer_sizer->Add(inner_sizer, 0, wxALL, 15);
+  outer_sizer->Add(inner_sizer, 0, wxALL, layout::kPanelBorder);
   m_panel->SetSizerAndFit(outer_sizer);
   m_panel->Show();
 }
 
 void MainFrame::UpdateConfig() {
   for (const std::unique_ptr<Component>& component : m_components) component->GetConfig(m_config);
-  m_config.RemoveMember("_mode");
-  m_config.AddMember("_mode", rapidjson::Value(m_mode), m_config.GetAllocator());
+  AppendReplacingFirst(m_config, "_mode", rapidjson::Value(m_mode), m_config.GetAllocator());
 }
 
 void MainFrame::OnModeMenu(wxCommandEvent& event) {
@@ -107,4 +106,15 @@ void MainFrame::EnableControls(bool enable) {
   if (wxMenuBar* menu_bar = GetMenuBar()) {
     for (size_t i = 0; i < menu_bar->GetMenuCount(); ++i) menu_bar->EnableTop(i, enable);
   }
+}
+
+void MainFrame::BeginBusy() {
+  m_running = true;
+  EnableControls(false);
+}
+
+void MainFrame::EndBusy() {
+  EnableControls(true);
+  m_running = false;
+  if (m_close_pending) Destroy();
 }

@@ -11,37 +11,6 @@
 #include "window/compose_command.h"
 #include "window/main_frame.h"
 
-wxString ComposeCommandLine(const rapidjson::Value& entry, const std::vector<std::unique_ptr<Component>>& components,
-                            const wxString& working_directory) {
-  const rapidjson::Value& pieces = entry["command_splitted"];
-  const rapidjson::Value& ids = entry["command_ids"];
-
-  // Every component is asked, whether or not the command names it.
-  std::vector<wxString> values;
-  values.reserve(components.size());
-  for (const std::unique_ptr<Component>& component : components) {
-    const wxString text = component->GetRawValue();
-    values.push_back(component->HasAddQuotes() ? platform::QuoteForShell(text) : text);
-  }
-
-  wxString result;
-  if (!pieces.Empty()) result = wxString::FromUTF8(pieces[0].GetString(), pieces[0].GetStringLength());
-  for (rapidjson::SizeType k = 0; k < ids.Size(); ++k) {
-    const int id = ids[k].GetInt();
-    if (id == -1) {
-      result += "%";
-    } else if (id == -2) {
-      result += working_directory;
-    } else {
-      result += values[static_cast<size_t>(id)];
-    }
-    if (k + 1 < pieces.Size()) {
-      result += wxString::FromUTF8(pieces[k + 1].GetString(), pieces[k + 1].GetStringLength());
-    }
-  }
-  return result;
-}
-
 wxString MainFrame::ComposeCommand() const {
   return ComposeCommandLine(m_definition["gui"][m_mode], m_components, wxGetCwd());
 }
@@ -49,15 +18,8 @@ wxString MainFrame::ComposeCommand() const {
 void MainFrame::RunCommand(wxCommandEvent&) {
   // The wait for the child lets events through; one run at a time.
   if (m_running) return;
-  m_running = true;
-  EnableControls(false);
-
-  UpdateConfig();
-  if (SaveJson(m_config, "gui_config.json")) {
-    platform::PrintOut("[SaveConfig] Saved gui_config.json\n");
-  } else {
-    platform::PrintOut("[SaveConfig] Error: Failed to write gui_config.json\n");
-  }
+  BeginBusy();
+  SaveConfig();
 
   const wxString saved_label = m_run_button->GetLabel();
   std::string last_line;
@@ -73,9 +35,7 @@ void MainFrame::RunCommand(wxCommandEvent&) {
     show_last_line = GetBool(entry, "show_last_line");
     last_line = RunProcess(command, check_exit_code, exit_success, show_last_line);
   } catch (const std::exception& error) {
-    const wxString message = platform::FromLocalBytes(error.what());
-    platform::PrintOut(wxString::Format("[RunCommand] Error: %s\n", message));
-    ShowErrorDialog(message, "Error");
+    ReportError("[RunCommand] ", platform::FromLocalBytes(error.what()));
     failed = true;
   }
   m_run_button->SetLabel(saved_label);
@@ -86,8 +46,14 @@ void MainFrame::RunCommand(wxCommandEvent&) {
       ShowInfoDialog("Success!", "Success");
     }
   }
+  EndBusy();
+}
 
-  EnableControls(true);
-  m_running = false;
-  if (m_close_pending) Destroy();
+void MainFrame::SaveConfig() {
+  UpdateConfig();
+  if (SaveJson(m_config, "gui_config.json")) {
+    platform::PrintOut("[SaveConfig] Saved gui_config.json\n");
+  } else {
+    platform::PrintOut("[SaveConfig] Error: Failed to write gui_config.json\n");
+  }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/msw/wrapwin.h>
 
 #include "frame_fixture.h"
 #include "platform/platform.h"

@@ -88,16 +88,16 @@ TEST(WindowsPlatform, ReplaceTakesThePlaceOfTheTargetOrLeavesBothAlone) {
   TempDir temp;
   WriteFile(temp / "new", "new bytes");
   WriteFile(temp / "target", "old bytes");
-  ASSERT_TRUE(platform::ReplaceFile(temp / "new", temp / "target"));
+  ASSERT_TRUE(platform::RenameOver(temp / "new", temp / "target"));
   EXPECT_EQ(ReadFile(temp / "target"), "new bytes");
   EXPECT_FALSE(FileExists(temp / "new"));
 
   // Into a folder's place, or from nothing: refused, and nothing is lost.
   WriteFile(temp / "new", "again");
   fs::create_directory(temp / "folder");
-  EXPECT_FALSE(platform::ReplaceFile(temp / "new", temp / "folder"));
+  EXPECT_FALSE(platform::RenameOver(temp / "new", temp / "folder"));
   EXPECT_EQ(ReadFile(temp / "new"), "again");
-  EXPECT_FALSE(platform::ReplaceFile(temp / "missing", temp / "target"));
+  EXPECT_FALSE(platform::RenameOver(temp / "missing", temp / "target"));
   EXPECT_EQ(ReadFile(temp / "target"), "new bytes");
 }
 
