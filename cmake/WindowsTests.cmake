@@ -12,7 +12,8 @@ set(VELMORA_TEST_SUPPORT_PLATFORM_SOURCES
   ${PROJECT_SOURCE_DIR}/tests/support/temp_dir.cpp
   ${PROJECT_SOURCE_DIR}/tests/windows/support/child_process_windows.cpp
   ${PROJECT_SOURCE_DIR}/tests/windows/support/stdout_capture_windows.cpp
-  ${PROJECT_SOURCE_DIR}/tests/windows/support/posix_compat_windows.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/windows/support/posix_compat_windows.cpp
+  ${PROJECT_SOURCE_DIR}/tests/windows/support/test_platform_windows.cpp)
 
 # The test programs see the build's paths as Windows paths (Wine maps / to Z:).
 set(VELMORA_TEST_PATH_PREFIX "Z:")

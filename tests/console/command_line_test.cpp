@@ -1,10 +1,11 @@
 #include "console/command_line.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "process_scopes.h"
 
 TEST(CommandLineWords, MatchCommandsAndOptionsWithoutDashes) {
   const struct {
@@ -42,7 +43,8 @@ TEST(GetAbsolutePath, ResolvesAgainstTheWorkingDirectoryAndFoldsDots) {
   const std::string cwd = std::filesystem::current_path().string();
   const std::string parent = std::filesystem::current_path().parent_path().string();
   const std::string home = "/home/velmora-test";
-  setenv("HOME", home.c_str(), 1);
+  EnvironmentScope environment;
+  environment.Set("HOME", home);
   const struct {
     std::string path;
     std::string expected;

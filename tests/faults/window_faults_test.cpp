@@ -12,6 +12,7 @@
 
 #include "definition/json_file.h"
 #include "fault_folders.h"
+#include "process_scopes.h"
 #include "stdout_capture.h"
 #include "temp_dir.h"
 #include "window/main_frame.h"
@@ -59,6 +60,8 @@ class WindowFaults : public WxTest {
   }
 
   TempDir m_dir;
+  // Each frame makes its folder the working directory.
+  WorkingDirectoryScope m_cwd;
 };
 
 TEST_F(WindowFaults, ASaveOntoAFullDiskKeepsTheSavedValuesAndTheRunGoesOn) {

@@ -16,6 +16,7 @@
 
 #include "expect_throw.h"
 #include "frame_fixture.h"
+#include "process_scopes.h"
 #include "stdout_capture.h"
 #include "temp_dir.h"
 #include "window/command_process.h"
@@ -33,8 +34,9 @@ using ::testing::SizeIs;
 // Children run in a folder of their own, as they would beside the executable.
 class ChildProcess : public WxTest {
  protected:
-  void SetUp() override { ASSERT_EQ(chdir(m_dir.Path().c_str()), 0); }
+  void SetUp() override { ASSERT_TRUE(m_cwd.Change(m_dir.Path())); }
   TempDir m_dir;
+  WorkingDirectoryScope m_cwd;
 };
 
 // Returns the last line; a failure is thrown with its text.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -19,6 +18,7 @@
 #include "definition/json_file.h"
 #include "frame_fixture.h"
 #include "platform/platform.h"
+#include "process_scopes.h"
 #include "stdout_capture.h"
 #include "window/command_process.h"
 #include "window/compose_command.h"
@@ -90,7 +90,7 @@ TEST(ComposeCommand, FillsEachPlaceholderAndQuotesOnlyWhereAsked) {
 }
 
 TEST_F(RunCommandTest, AQuotedValueReachesTheCommandAsOneWordWithNothingExpanded) {
-  ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
+  ASSERT_TRUE(m_cwd.Change(m_dir.Path()));
   const std::string hostile = "a b'c\"$HOME`id`$(id)\\";
   EXPECT_EQ(platform::QuoteForShell("").size(), 2u) << "an empty value still gives a word";
   const rapidjson::Document quoted = ParseFixture(R"({"label":"q","add_quotes":true})");
@@ -187,23 +187,17 @@ std::string PrintfBytes(const std::string& bytes) {
   return command + "'";
 }
 
-// Multibyte text reads as UTF-8 while one lives, whatever the environment says.
-class Utf8Locale {
- public:
-  Utf8Locale() : m_saved(std::setlocale(LC_CTYPE, nullptr)) {
-    EXPECT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr) << "no UTF-8 locale";
-  }
-  ~Utf8Locale() { std::setlocale(LC_CTYPE, m_saved.c_str()); }
-
- private:
-  std::string m_saved;
-};
-
 const char kWord[] = "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0";  // a Cyrillic word, UTF-8
 const char kReplacement[] = "\xEF\xBF\xBD";                                  // U+FFFD, UTF-8
 
+// Multibyte text reads as UTF-8 here, whatever the environment says.
 class ChildTextTest : public RunCommandTest {
  protected:
+  void SetUp() override {
+    RunCommandTest::SetUp();
+    EXPECT_TRUE(m_locale.Ok()) << "no UTF-8 locale";
+  }
+
   struct Report {
     std::string console;  // everything after the command's own line
     RecordedDialog box;
@@ -228,7 +222,7 @@ class ChildTextTest : public RunCommandTest {
     ProcessEvents();
     return report;
   }
-  Utf8Locale m_locale;
+  LocaleScope m_locale{LC_CTYPE, "C.UTF-8"};
 };
 
 TEST_F(ChildTextTest, EachSequenceThatDoesNotDecodeIsOneReplacementAndTheRestReads) {
@@ -293,7 +287,8 @@ TEST_F(ChildTextTest, ACutTailBeginsWithAWholeCharacter) {
 }
 
 TEST(Tails, ACutMovesOnToTheNextWholeCharacter) {
-  Utf8Locale utf8;
+  const LocaleScope utf8(LC_CTYPE, "C.UTF-8");
+  EXPECT_TRUE(utf8.Ok()) << "no UTF-8 locale";
   const std::string two = "\xD0\x9E";           // a two-byte letter
   const std::string four = "\xF0\x9F\x98\x80";  // a four-byte one
   const struct {

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/filefn.h>
@@ -131,7 +129,7 @@ TEST_P(StartupChoice, PicksTheDefinitionAndReportsEachStep) {
 
   // Started from elsewhere: the files are still looked for beside the executable.
   TempDir elsewhere;
-  ASSERT_EQ(chdir(elsewhere.Path().c_str()), 0);
+  ASSERT_TRUE(m_cwd.Change(elsewhere.Path()));
   MainFrame* frame = nullptr;
   const std::string text = Captured([&] { frame = MakeFrameFromFiles(); });
 

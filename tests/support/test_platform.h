@@ -1,0 +1,11 @@
+// What differs between the platforms the tests run on, answered at run time:
+// each platform builds its own source of these (this folder for POSIX,
+// tests/windows/support for Windows).
+#pragma once
+
+#include <string>
+
+// Sets or removes a variable of the process's environment; children started
+// afterwards see the change too.
+void SetEnvValue(const std::string& name, const std::string& value);
+void UnsetEnvValue(const std::string& name);
