@@ -12,6 +12,7 @@
 
 #include "definition/json_file.h"
 #include "fault_folders.h"
+#include "hang_deadline.h"
 #include "process_scopes.h"
 #include "stdout_capture.h"
 #include "temp_dir.h"
@@ -143,6 +144,7 @@ const ChildCase kChildren[] = {
 TEST_F(WindowFaults, EveryMisbehavingChildEndsItsRunWithItsReport) {
   for (const ChildCase& c : kChildren) {
     SCOPED_TRACE(c.what);
+    const HangDeadline deadline(std::string("the end of the run of a child: ") + c.what);
     rapidjson::Document definition = ParseFixture(R"({"gui":[{"label":"Run","button":"Go","command":"","components":[]}]})");
     rapidjson::Value& entry = definition["gui"][0];
     entry["command"].SetString(c.command, definition.GetAllocator());

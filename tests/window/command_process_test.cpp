@@ -16,6 +16,7 @@
 
 #include "expect_throw.h"
 #include "frame_fixture.h"
+#include "hang_deadline.h"
 #include "process_scopes.h"
 #include "stdout_capture.h"
 #include "temp_dir.h"
@@ -185,6 +186,7 @@ TEST_F(ChildProcess, MultibyteTextCutByAChunkBoundaryIsEchoedWhole) {
 }
 
 TEST_F(ChildProcess, ACommandThatReadsItsInputSeesItsEnd) {
+  const HangDeadline deadline("the end of commands that read their input");
   EXPECT_EQ(Launch("cat"), "");
   EXPECT_EQ(Launch("read line; echo \"got:$line:$?\""), "got::1\n");
 }
@@ -197,6 +199,7 @@ TEST_F(ChildProcess, OutputAfterTheReadLoopCannotHangTheWait) {
       "exec 2>&-; sleep 0.5; head -c 400000 /dev/zero",
   };
   for (const char* command : commands) {
+    const HangDeadline deadline(std::string("the end of a child that writes after the read loop: ") + command);
     // Whether the loop ends before the other stream's first bytes or after
     // them decides between success and failure; either way the text is a tail.
     std::string text;
@@ -224,6 +227,8 @@ TEST_F(ChildProcess, AChildThatEndsBeforeItsStartReturnsIsStillReported) {
     });
   }
   for (int run = 0; run < 150; ++run) {
+    const HangDeadline deadline("the report of a child that may end before its start returns, run " +
+                                std::to_string(run));
     EXPECT_THROW_MSG(Launch("exit 7", true, 0, false), std::runtime_error, "Invalid exit code (7)") << "run " << run;
   }
   stop = true;
@@ -244,6 +249,7 @@ TEST_F(ChildProcess, ARunEndsWithTheCommandNotWithWhatItLeftRunning) {
 // A child that writes without a pause until the window reacts: events must be
 // processed while its output streams in, or it would never end.
 TEST_F(ChildProcess, EventsAreProcessedWhileOutputStreamsIn) {
+  const HangDeadline deadline("a child that writes until an event of the window stops it");
   bool handled = false;
   wxTheApp->CallAfter([this, &handled] {
     handled = true;
