@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "process_scopes.h"
+#include "test_platform.h"
 
 TEST(CommandLineWords, MatchCommandsAndOptionsWithoutDashes) {
   const struct {
@@ -40,6 +41,7 @@ TEST(CommandLineWords, RemoveEveryDash) {
 }
 
 TEST(GetAbsolutePath, ResolvesAgainstTheWorkingDirectoryAndFoldsDots) {
+  if (RunningOnWindows()) GTEST_SKIP() << "POSIX paths: \"/\" between the names and \"~\" for the home folder";
   const std::string cwd = std::filesystem::current_path().string();
   const std::string parent = std::filesystem::current_path().parent_path().string();
   const std::string home = "/home/velmora-test";

@@ -12,6 +12,7 @@
 #include "json_fixture.h"
 #include "platform/platform.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 
 namespace {
 
@@ -127,6 +128,11 @@ TEST(SaveJson, FailsForAMissingFolder) {
 }
 
 TEST(SaveJson, NeverWritesOverTheRunningExecutable) {
+  if (RunningOnWindows()) {
+    // platform_windows_test and scripts/test-windows.sh check the same on one volume.
+    GTEST_SKIP() << "Wine makes no symbolic links, and it shows the temporary folder (C:) and this program's "
+                    "folder (Z:) as two volumes, so that a hard link between them is no link there";
+  }
   const std::string exe = platform::ExecutablePath().utf8_string();
   const std::uintmax_t size = std::filesystem::file_size(exe);
   TempDir dir;

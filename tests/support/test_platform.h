@@ -5,6 +5,10 @@
 
 #include <string>
 
+// Whether the tests run on Windows (under Wine in the cross-build). A test of
+// what only another platform does skips itself there and says why.
+bool RunningOnWindows();
+
 // Sets or removes a variable of the process's environment; children started
 // afterwards see the change too.
 void SetEnvValue(const std::string& name, const std::string& value);

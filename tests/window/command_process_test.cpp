@@ -20,6 +20,7 @@
 #include "process_scopes.h"
 #include "stdout_capture.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "window/command_process.h"
 #include "wx_test.h"
 
@@ -31,6 +32,9 @@ using ::testing::IsEmpty;
 using ::testing::Le;
 using ::testing::Not;
 using ::testing::SizeIs;
+
+// Why most of these tests skip on Windows; tests/windows runs commands through cmd.exe.
+constexpr char kShellCommands[] = "its commands are written for /bin/sh";
 
 // Children run in a folder of their own, as they would beside the executable.
 class ChildProcess : public WxTest {
@@ -107,6 +111,7 @@ TEST(Tails, AreCutOnlyWhenLongerThanTheThresholdAndKeepTheirEnd) {
 }
 
 TEST_F(ChildProcess, ErrorOutputFirstThenTheExitCodeDecide) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   const struct {
     const char* command;
     bool check;
@@ -142,11 +147,13 @@ TEST_F(ChildProcess, ErrorOutputFirstThenTheExitCodeDecide) {
 }
 
 TEST_F(ChildProcess, AnUnknownProgramFailsWithTheInterpretersMessage) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   EXPECT_THROW_MSG(Launch("velmora-no-such-program --x"), std::runtime_error,
                    AllOf(HasSubstr("velmora-no-such-program"), HasSubstr("not found")));
 }
 
 TEST_F(ChildProcess, EchoesStandardOutputVerbatimUpToANulByte) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   std::string line;
   std::string echo = Captured([&] { line = Launch("printf '%s\\n' '100% %d%s%n'"); });
   EXPECT_EQ(line, "100% %d%s%n\n");
@@ -161,6 +168,7 @@ TEST_F(ChildProcess, EchoesStandardOutputVerbatimUpToANulByte) {
 }
 
 TEST_F(ChildProcess, MegabytesOfOutputAreEchoedWhileOnlyTheTailsAreKept) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   std::string numbers;
   for (int i = 1; i <= 300000; ++i) numbers += std::to_string(i) + "\n";
   std::string errors;
@@ -177,6 +185,7 @@ TEST_F(ChildProcess, MegabytesOfOutputAreEchoedWhileOnlyTheTailsAreKept) {
 }
 
 TEST_F(ChildProcess, MultibyteTextCutByAChunkBoundaryIsEchoedWhole) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   // 511 ASCII bytes put the two bytes of each "é" across the first boundary.
   const std::string command = "printf '%0511d'; printf '\\303\\251%.0s' $(seq 1 400)";
   const std::string echo = Captured([&] { Launch(command); });
@@ -186,6 +195,7 @@ TEST_F(ChildProcess, MultibyteTextCutByAChunkBoundaryIsEchoedWhole) {
 }
 
 TEST_F(ChildProcess, ACommandThatReadsItsInputSeesItsEnd) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   const HangDeadline deadline("the end of commands that read their input");
   EXPECT_EQ(Launch("cat"), "");
   EXPECT_EQ(Launch("read line; echo \"got:$line:$?\""), "got::1\n");
@@ -238,6 +248,7 @@ TEST_F(ChildProcess, AChildThatEndsBeforeItsStartReturnsIsStillReported) {
 // A program started in the background keeps the command's output streams
 // open; the run ends with the command all the same, not with that program.
 TEST_F(ChildProcess, ARunEndsWithTheCommandNotWithWhatItLeftRunning) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   std::string line;
   EXPECT_NO_THROW(line = Launch("sleep 60 & echo $! > pid; echo started", false, 0, true));
   EXPECT_EQ(line, "started\n");
@@ -249,6 +260,7 @@ TEST_F(ChildProcess, ARunEndsWithTheCommandNotWithWhatItLeftRunning) {
 // A child that writes without a pause until the window reacts: events must be
 // processed while its output streams in, or it would never end.
 TEST_F(ChildProcess, EventsAreProcessedWhileOutputStreamsIn) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   const HangDeadline deadline("a child that writes until an event of the window stops it");
   bool handled = false;
   wxTheApp->CallAfter([this, &handled] {

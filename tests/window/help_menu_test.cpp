@@ -14,6 +14,7 @@
 
 #include "frame_fixture.h"
 #include "process_scopes.h"
+#include "test_platform.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ namespace {
 // gives up after a minute, failing).
 struct StandInOpener {
   StandInOpener() {
+    if (RunningOnWindows()) return;
     const std::string empty = folder.Path() + "/empty";
     const std::string bin = folder.Path() + "/bin";
     mkdir(empty.c_str(), 0755);
@@ -98,6 +100,10 @@ const HelpCase kHelpCases[] = {
 class HelpMenu : public FrameTest {
  protected:
   void SetUp() override {
+    if (RunningOnWindows()) {
+      GTEST_SKIP() << "the stand-in opener is a shell script, found through PATH and the desktop's folders; "
+                      "Windows opens what the shell associates";
+    }
     for (const std::string& file : {opener.log, opener.answer, opener.release, opener.ended}) {
       std::remove(file.c_str());
     }
@@ -105,8 +111,10 @@ class HelpMenu : public FrameTest {
     WriteFile(m_dir / "docs/read me.txt", "help");
   }
   void TearDown() override {
-    WriteFile(opener.release, "");
-    std::remove(opener.answer.c_str());
+    if (!IsSkipped()) {
+      WriteFile(opener.release, "");
+      std::remove(opener.answer.c_str());
+    }
     FrameTest::TearDown();
   }
 

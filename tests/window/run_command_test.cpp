@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "process_scopes.h"
 #include "stdout_capture.h"
+#include "test_platform.h"
 #include "window/command_process.h"
 #include "window/compose_command.h"
 
@@ -27,6 +28,9 @@ namespace {
 
 constexpr long kErrorStyle = wxOK | wxCENTRE | wxICON_ERROR;
 constexpr long kInfoStyle = wxOK | wxCENTRE;
+
+// Why several of these tests skip on Windows; tests/windows runs commands through cmd.exe.
+constexpr char kShellCommands[] = "its commands are written for /bin/sh";
 
 // A component whose text the test sets.
 class FixedText : public Component {
@@ -90,6 +94,7 @@ TEST(ComposeCommand, FillsEachPlaceholderAndQuotesOnlyWhereAsked) {
 }
 
 TEST_F(RunCommandTest, AQuotedValueReachesTheCommandAsOneWordWithNothingExpanded) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   ASSERT_TRUE(m_cwd.Change(m_dir.Path()));
   const std::string hostile = "a b'c\"$HOME`id`$(id)\\";
   EXPECT_EQ(platform::QuoteForShell("").size(), 2u) << "an empty value still gives a word";
@@ -102,6 +107,7 @@ TEST_F(RunCommandTest, AQuotedValueReachesTheCommandAsOneWordWithNothingExpanded
 }
 
 TEST_F(RunCommandTest, SuccessSavesFirstThenRestoresTheLabelBeforeTheBox) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   MainFrame* frame = MakeFrame(Entry(R"("printf 'first\\ndone\\r\\n'")", R"(,"show_last_line":true)"));
   LabelAtBox at_box(frame);
   const std::string text = Captured([&] { Press(frame); });
@@ -120,6 +126,7 @@ TEST_F(RunCommandTest, SuccessSavesFirstThenRestoresTheLabelBeforeTheBox) {
 }
 
 TEST_F(RunCommandTest, SuccessWithoutALastLineToShowSaysSuccess) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   const struct {
     const char* command;
     const char* extra;
@@ -142,6 +149,7 @@ TEST_F(RunCommandTest, SuccessWithoutALastLineToShowSaysSuccess) {
 }
 
 TEST_F(RunCommandTest, FailureShowsTheErrorWhileProcessingAndRestoresTheLabelAfter) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   const struct {
     const char* command;
     const char* extra;
@@ -194,6 +202,10 @@ const char kReplacement[] = "\xEF\xBF\xBD";                                  // 
 class ChildTextTest : public RunCommandTest {
  protected:
   void SetUp() override {
+    if (RunningOnWindows()) {
+      GTEST_SKIP() << "printf through /bin/sh in a UTF-8 locale; tests/windows has the same through cmd.exe in a "
+                      "code page of two-byte characters";
+    }
     RunCommandTest::SetUp();
     EXPECT_TRUE(m_locale.Ok()) << "no UTF-8 locale";
   }
@@ -287,6 +299,9 @@ TEST_F(ChildTextTest, ACutTailBeginsWithAWholeCharacter) {
 }
 
 TEST(Tails, ACutMovesOnToTheNextWholeCharacter) {
+  if (RunningOnWindows()) {
+    GTEST_SKIP() << "the Windows runtime has no UTF-8 locale; tests/windows cuts tails in code page 932";
+  }
   const LocaleScope utf8(LC_CTYPE, "C.UTF-8");
   EXPECT_TRUE(utf8.Ok()) << "no UTF-8 locale";
   const std::string two = "\xD0\x9E";           // a two-byte letter
@@ -336,6 +351,7 @@ TEST_F(RunCommandTest, TheDefaultDefinitionListsTheExecutablesFolder) {
 }
 
 TEST_F(RunCommandTest, ValuesAndTheWorkingDirectoryReachTheCommand) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   MainFrame* frame = MakeFrame(
       R"({"gui":[{"label":"Run","command":"printf '%%s|' %v% %__CWD__%; echo","show_last_line":true,)"
       R"("components":[{"type":"check","label":"V","id":"v","value":"-v"}]}]})",
@@ -350,6 +366,7 @@ TEST_F(RunCommandTest, ValuesAndTheWorkingDirectoryReachTheCommand) {
 }
 
 TEST_F(RunCommandTest, AQuotedPickedValueCannotRunCodeInTheShell) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   // A saved file name and a check's value, each holding shell syntax.
   const std::string hostile = R"($(touch made-by-dollar)`touch made-by-backquote`$HOME \"x\")";
   const struct {

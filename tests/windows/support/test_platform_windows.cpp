@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+bool RunningOnWindows() { return true; }
+
 // The runtime's own calls change its copy of the environment and the system's.
 void SetEnvValue(const std::string& name, const std::string& value) { _putenv_s(name.c_str(), value.c_str()); }
 
