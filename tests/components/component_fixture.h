@@ -12,10 +12,8 @@
 #include <wx/sizer.h>
 
 #include "components/component.h"
-#include "wx_test.h"
 #include "json_fixture.h"
-
-// Parses text (strict JSON) or fails the test.
+#include "wx_test.h"
 
 class ComponentTest : public WxTest {
  protected:

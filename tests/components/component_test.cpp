@@ -9,6 +9,7 @@
 #include "component_fixture.h"
 #include "components/labelled_component.h"
 #include "definition/json_file.h"
+#include "expect_throw.h"
 
 namespace {
 
@@ -58,14 +59,7 @@ TEST_F(ComponentBaseTest, UnknownCodesThrowAndAddNothing) {
       {R"({"label":"x","type_int":11})", "Unknown component type detected. (11)"},
       {R"({"label":"x","type_int":-3})", "Unknown component type detected. (-3)"},
   };
-  for (const Case& c : cases) {
-    try {
-      Make(c.json);
-      ADD_FAILURE() << "no exception for " << c.json;
-    } catch (const std::runtime_error& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
-  }
+  for (const Case& c : cases) EXPECT_THROW_MSG(Make(c.json), std::runtime_error, c.message) << c.json;
   EXPECT_EQ(ChildCount(), 0u);
   EXPECT_EQ(m_sizer->GetItemCount(), 0u);
 }

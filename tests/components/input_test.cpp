@@ -13,11 +13,19 @@
 #include "components/file_dir_picker.h"
 #include "components/number_field.h"
 #include "components/placeholder_text_ctrl.h"
+#include "test_platform.h"
 
 namespace {
 
 class InputTest : public ComponentTest {
  protected:
+  void SetUp() override {
+    if (RunningOnWindows()) {
+      GTEST_SKIP() << "real keys and clicks reach whatever window is under the pointer, and the Windows suite runs "
+                      "its programs side by side on one display (on Linux each such program has one of its own)";
+    }
+    ComponentTest::SetUp();
+  }
   // Puts the pointer over window and gives it the focus: without a window
   // manager the keyboard goes where the pointer is.
   void FocusByClick(wxWindow* window) {

@@ -13,6 +13,7 @@
 #include "components/path_drop_target.h"
 #include "components/placeholder_text_ctrl.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 
 namespace {
 
@@ -58,6 +59,10 @@ const char* kFile = R"({"label":"In","id":"in","type_int":3,"empty_message":"Sel
 const char* kDir = R"({"label":"Out","id":"out","type_int":4,"empty_message":"Select a folder"})";
 
 TEST_F(PathTest, PickersAreBuiltAsTextFieldAndBrowseButton) {
+  if (RunningOnWindows()) {
+    GTEST_SKIP() << "the picker takes file drops through GTK's drop target; on Windows the window itself "
+                    "accepts them (DragAcceptFiles), with no drop target object";
+  }
   auto file = Make(kFile);
   auto dir = Make(kDir);
   struct Case {
@@ -95,6 +100,7 @@ TEST_F(PathTest, PickersAreBuiltAsTextFieldAndBrowseButton) {
 }
 
 TEST_F(PathTest, TypingKeepsTheTextAndNormalisesOnlyTheButtonPath) {
+  if (RunningOnWindows()) GTEST_SKIP() << "POSIX paths: the button path is normalised with \"/\" between the names";
   auto file = Make(kFile);
   auto dir = Make(kDir);
   Type(Picker(0), "/a//b.txt");
@@ -147,6 +153,7 @@ TEST_F(PathTest, BrowseResultBecomesTheValue) {
 }
 
 TEST_F(PathTest, RealBrowseDialogStartsWhereTheRestoreSaysAndFiltersByExtension) {
+  if (RunningOnWindows()) GTEST_SKIP() << "POSIX paths: the dialog is to start in \"/tmp/data\"";
   auto file = Make(R"({"label":"In","id":"in","type_int":3,"extension":"CSV files (*.csv)|*.csv"})");
   auto plain = Make(R"({"label":"Any","id":"any","type_int":3})");
   TempDir dir;
@@ -178,6 +185,7 @@ TEST_F(PathTest, RealBrowseDialogStartsWhereTheRestoreSaysAndFiltersByExtension)
 }
 
 TEST_F(PathTest, DropTakesTheFirstPathAndLeavesTheButton) {
+  if (RunningOnWindows()) GTEST_SKIP() << "POSIX paths: the button path is normalised with \"/\" between the names";
   auto file = Make(kFile);
   auto dir = Make(kDir);
   int text_events = 0;

@@ -7,12 +7,14 @@
 #include <wx/image.h>
 
 #include "component_fixture.h"
+#include "test_platform.h"
 
 namespace {
 
 using ScreenshotTest = ComponentTest;
 
 TEST_F(ScreenshotTest, PanelWithEveryKind) {
+  if (RunningOnWindows()) GTEST_SKIP() << "the Windows build of the window library writes no PNG files";
   const char* components[] = {
       R"({"label":"Velmora components","type_int":2})",
       R"({"label":"Input file","type_int":3,"empty_message":"Select an input file"})",

@@ -2,6 +2,7 @@
 // command-line text) under a locale whose decimal separator is ",", the
 // range, increment and decimals rules, steps, typed text and saved values.
 #include <clocale>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "component_fixture.h"
 #include "components/number_field.h"
+#include "process_scopes.h"
 #include "stdout_capture.h"
 
 namespace {
@@ -19,11 +21,10 @@ class SpinTest : public ComponentTest {
  protected:
   void SetUp() override {
     ComponentTest::SetUp();
-    m_old_locale = std::setlocale(LC_ALL, nullptr);
-    m_german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    m_german.emplace(LC_ALL, "de_DE.UTF-8");
   }
   void TearDown() override {
-    std::setlocale(LC_ALL, m_old_locale.c_str());
+    m_german.reset();
     ComponentTest::TearDown();
   }
 
@@ -49,12 +50,11 @@ class SpinTest : public ComponentTest {
     return !event.IsAllowed();
   }
 
-  std::string m_old_locale;
-  bool m_german = false;
+  std::optional<LocaleScope> m_german;
 };
 
 TEST_F(SpinTest, CommandLineTextsIgnoreTheLocale) {
-  if (m_german) {
+  if (m_german->Ok()) {
     // The locale is in force: printf would write a comma.
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%.1f", 0.5);

@@ -1,10 +1,12 @@
 #include "console/command_line.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "process_scopes.h"
+#include "test_platform.h"
 
 TEST(CommandLineWords, MatchCommandsAndOptionsWithoutDashes) {
   const struct {
@@ -39,10 +41,12 @@ TEST(CommandLineWords, RemoveEveryDash) {
 }
 
 TEST(GetAbsolutePath, ResolvesAgainstTheWorkingDirectoryAndFoldsDots) {
+  if (RunningOnWindows()) GTEST_SKIP() << "POSIX paths: \"/\" between the names and \"~\" for the home folder";
   const std::string cwd = std::filesystem::current_path().string();
   const std::string parent = std::filesystem::current_path().parent_path().string();
   const std::string home = "/home/velmora-test";
-  setenv("HOME", home.c_str(), 1);
+  EnvironmentScope environment;
+  environment.Set("HOME", home);
   const struct {
     std::string path;
     std::string expected;

@@ -10,6 +10,7 @@
 #include "container/exe_container.h"
 #include "definition/json_file.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -170,6 +171,7 @@ TEST(ExeContainerWrite, SourceChangedSinceReadLeavesTheExecutablePart) {
 }
 
 TEST(ExeContainerWrite, ShortSourceRemovesTheBrokenOutput) {
+  if (RunningOnWindows()) GTEST_SKIP() << "one case writes through a symbolic link, and Wine makes none";
   const std::string exe(3000, 'x');
   const struct {
     const char* what;
@@ -217,6 +219,7 @@ TEST(ExeContainerWrite, FailedWriteIsReportedAndTheDeviceKept) {
 }
 
 TEST(ExeContainerWrite, OutputThatIsTheSourceIsRefused) {
+  if (RunningOnWindows()) GTEST_SKIP() << "the source is reached through symbolic links, and Wine makes none";
   TempDir dir;
   const std::string bytes = WithBlock("MZ executable", "{\"a\":1}");
   WriteFile(dir / "exe", bytes);
@@ -230,6 +233,7 @@ TEST(ExeContainerWrite, OutputThatIsTheSourceIsRefused) {
 }
 
 TEST(ExeContainerWrite, OutputMayBeRun) {
+  if (RunningOnWindows()) GTEST_SKIP() << "Windows files carry no permission to execute";
   TempDir dir;
   WriteFile(dir / "exe", "exe");
   EXPECT_EQ(ReadAndWrite(dir / "exe", dir / "out", "{\"a\":1}"), "");

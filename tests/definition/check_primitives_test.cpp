@@ -1,18 +1,37 @@
 #include "definition/check_primitives.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "check_test_util.h"
+#include "expect_throw.h"
+#include "json_fixture.h"
 
 namespace {
 
-// The message of checking member "v" of the object text as type, "" when it passes.
-std::string TypeCheck(const std::string& object_text, JsonType type, bool optional = false) {
-  rapidjson::Document object = ParseFixture(object_text);
-  return MessageOf([&] { CheckJsonType(object, "v", type, "P", optional); });
+// Checks member "v" of the object text as type, with "P" as its parent.
+void CheckV(const std::string& object_text, JsonType type, bool optional = false) {
+  const rapidjson::Document object = ParseFixture(object_text);
+  CheckJsonType(object, "v", type, "P", optional);
+}
+
+// What the messages call each kind.
+const struct {
+  JsonType type;
+  const char* word;
+} kKindWords[] = {
+    {JsonType::Boolean, "a boolean"},   {JsonType::Int, "an int"},
+    {JsonType::Float, "a float"},       {JsonType::String, "a string"},
+    {JsonType::StringArray, "an array of strings"}, {JsonType::ObjectArray, "an array of json objects"},
+};
+
+std::string KindWord(JsonType type) {
+  for (const auto& kind : kKindWords) {
+    if (kind.type == type) return kind.word;
+  }
+  return "(no word for this kind)";
 }
 
 }  // namespace
@@ -66,42 +85,39 @@ TEST(CheckJsonType, AcceptsExactlyTheValuesOfEachKind) {
       {"{}", JsonType::ObjectArray, false},
   };
   for (const auto& c : cases) {
-    const std::string message = TypeCheck(std::string("{\"v\":") + c.value + "}", c.type);
+    const std::string object = std::string("{\"v\":") + c.value + "}";
     if (c.passes) {
-      EXPECT_EQ(message, "") << c.value;
+      EXPECT_NO_THROW(CheckV(object, c.type)) << c.value;
     } else {
-      EXPECT_EQ(message, std::string("['P']['v'] should be ") + JsonTypeWord(c.type) + ".") << c.value;
+      EXPECT_THROW_MSG(CheckV(object, c.type), std::runtime_error, "['P']['v'] should be " + KindWord(c.type) + ".")
+          << c.value;
     }
   }
 }
 
 TEST(CheckJsonType, NullMatchesNoKindEvenWhenOptional) {
-  const struct {
-    JsonType type;
-    const char* word;
-  } kinds[] = {
-      {JsonType::Boolean, "a boolean"},   {JsonType::Int, "an int"},
-      {JsonType::Float, "a float"},       {JsonType::String, "a string"},
-      {JsonType::StringArray, "an array of strings"}, {JsonType::ObjectArray, "an array of json objects"},
-  };
-  for (const auto& kind : kinds) {
-    EXPECT_EQ(TypeCheck("{\"v\":null}", kind.type, true), std::string("['P']['v'] should be ") + kind.word + ".");
+  for (const auto& kind : kKindWords) {
+    EXPECT_THROW_MSG(CheckV("{\"v\":null}", kind.type, true), std::runtime_error,
+                     std::string("['P']['v'] should be ") + kind.word + ".");
   }
 }
 
 TEST(CheckJsonType, AbsenceFailsOnlyWhenRequired) {
-  EXPECT_EQ(TypeCheck("{\"w\":1}", JsonType::Int, false), "['P']['v'] not found.");
-  EXPECT_EQ(TypeCheck("{\"w\":1}", JsonType::Int, true), "");
+  EXPECT_THROW_MSG(CheckV("{\"w\":1}", JsonType::Int, false), std::runtime_error, "['P']['v'] not found.");
+  EXPECT_NO_THROW(CheckV("{\"w\":1}", JsonType::Int, true));
   rapidjson::Document top = ParseFixture("{}");
-  EXPECT_EQ(MessageOf([&] { CheckJsonType(top, "gui", JsonType::ObjectArray, "", false); }), "['gui'] not found.");
+  EXPECT_THROW_MSG(CheckJsonType(top, "gui", JsonType::ObjectArray, "", false), std::runtime_error,
+                   "['gui'] not found.");
   // A value that is not an object has no members rather than asserting.
   rapidjson::Document array = ParseFixture("[1]");
-  EXPECT_EQ(MessageOf([&] { CheckJsonType(array, "gui", JsonType::String, "", false); }), "['gui'] not found.");
+  EXPECT_THROW_MSG(CheckJsonType(array, "gui", JsonType::String, "", false), std::runtime_error,
+                   "['gui'] not found.");
 }
 
 TEST(CheckJsonType, OnlyTheFirstOfTwoMembersIsChecked) {
-  EXPECT_EQ(TypeCheck("{\"v\":1,\"v\":\"x\"}", JsonType::Int), "");
-  EXPECT_EQ(TypeCheck("{\"v\":\"x\",\"v\":1}", JsonType::Int), "['P']['v'] should be an int.");
+  EXPECT_NO_THROW(CheckV("{\"v\":1,\"v\":\"x\"}", JsonType::Int));
+  EXPECT_THROW_MSG(CheckV("{\"v\":\"x\",\"v\":1}", JsonType::Int), std::runtime_error,
+                   "['P']['v'] should be an int.");
 }
 
 TEST(CorrectKey, RenamesTheAliasInItsPlaceOnlyWhenCanonicalIsAbsent) {
@@ -163,12 +179,12 @@ TEST(CheckDuplicatedIds, ReportsTheFirstRepeatedIdAndIgnoresEmptyOnes) {
       {{"a", "A"}, nullptr},
   };
   for (const auto& c : cases) {
-    const std::string message = MessageOf([&] { CheckDuplicatedIds(c.ids); });
     if (c.repeated) {
-      EXPECT_EQ(message, std::string("['components']['id'] should not be duplicated in a gui definition. (") +
-                             c.repeated + ")");
+      EXPECT_THROW_MSG(CheckDuplicatedIds(c.ids), std::runtime_error,
+                       std::string("['components']['id'] should not be duplicated in a gui definition. (") +
+                           c.repeated + ")");
     } else {
-      EXPECT_EQ(message, "");
+      EXPECT_NO_THROW(CheckDuplicatedIds(c.ids));
     }
   }
 }

@@ -1,12 +1,15 @@
 #include "definition/command_compiler.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "check_test_util.h"
 #include "definition/component_type.h"
+#include "definition/json_file.h"
+#include "expect_throw.h"
+#include "json_fixture.h"
 
 namespace {
 
@@ -77,7 +80,7 @@ TEST(CompileCommand, ResolvesPlaceholdersIntoPiecesAndReferences) {
   };
   for (const auto& c : cases) {
     rapidjson::Document entry = Entry(c.command, c.types);
-    EXPECT_EQ(MessageOf([&] { CompileCommand(entry, c.ids, entry.GetAllocator()); }), "") << c.command;
+    EXPECT_NO_THROW(CompileCommand(entry, c.ids, entry.GetAllocator())) << c.command;
     EXPECT_EQ(MemberText(entry, "command_splitted"), c.splitted) << c.command;
     EXPECT_EQ(MemberText(entry, "command_str"), c.str) << c.command;
     EXPECT_EQ(MemberText(entry, "command_ids"), c.references) << c.command;
@@ -109,7 +112,7 @@ TEST(CompileCommand, RejectsUnusedComponentsBeforeMissingOnes) {
   };
   for (const auto& c : cases) {
     rapidjson::Document entry = Entry(c.command, c.types);
-    EXPECT_EQ(MessageOf([&] { CompileCommand(entry, c.ids, entry.GetAllocator()); }), c.message) << c.command;
+    EXPECT_THROW_MSG(CompileCommand(entry, c.ids, entry.GetAllocator()), std::runtime_error, c.message) << c.command;
   }
 }
 
@@ -132,7 +135,11 @@ TEST(CompileCommand, WritesItsMembersInPlaceOfEarlierOnes) {
   };
   for (const auto& c : cases) {
     rapidjson::Document entry = ParseFixture(c.before);
-    MessageOf([&] { CompileCommand(entry, {}, entry.GetAllocator()); });
+    try {
+      CompileCommand(entry, {}, entry.GetAllocator());
+    } catch (const std::runtime_error&) {
+      // Only what a failure leaves behind is looked at here.
+    }
     EXPECT_EQ(JsonToString(entry), c.after) << c.before;
   }
 }

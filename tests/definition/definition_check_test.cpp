@@ -1,11 +1,14 @@
 #include "definition/definition_check.h"
 
 #include <cctype>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "check_test_util.h"
+#include "definition/json_file.h"
+#include "expect_throw.h"
+#include "json_fixture.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,13 +25,11 @@ std::string WithWord(std::string text, const std::string& word) {
   return text;
 }
 
-// The message of checking the definition text, "" when it passes; the
-// normalised document goes to normalised.
-std::string Check(const std::string& text, const std::string& word, std::string* normalised = nullptr) {
+// Checks the definition text with the platform word; returns the normalised document.
+std::string Checked(const std::string& text, const std::string& word) {
   rapidjson::Document definition = ParseFixture(text);
-  const std::string message = MessageOf([&] { CheckDefinition(definition, word); });
-  if (normalised) *normalised = JsonToString(definition);
-  return message;
+  CheckDefinition(definition, word);
+  return JsonToString(definition);
 }
 
 // The definition with one gui entry holding these components.
@@ -107,7 +108,7 @@ TEST_P(DefinitionCheck, GoodDefinitionsPassAndAreNormalised) {
   const std::string& word = GetParam();
   for (const auto& c : cases) {
     std::string normalised;
-    EXPECT_EQ(Check(WithWord(c.before, word), word, &normalised), "") << c.before;
+    EXPECT_NO_THROW(normalised = Checked(WithWord(c.before, word), word)) << c.before;
     EXPECT_EQ(normalised, WithWord(c.after, word)) << c.before;
   }
 }
@@ -147,7 +148,8 @@ TEST_P(DefinitionCheck, BadDefinitionsFailAtTheirFirstFault) {
   };
   const std::string& word = GetParam();
   for (const auto& c : cases) {
-    EXPECT_EQ(Check(WithWord(c.definition, word), word), WithWord(c.message, word)) << c.definition;
+    EXPECT_THROW_MSG(Checked(WithWord(c.definition, word), word), std::runtime_error, WithWord(c.message, word))
+        << c.definition;
   }
 }
 
@@ -198,7 +200,9 @@ TEST_P(DefinitionCheck, BadComponentsFailWithTheirLabelAsLocation) {
   };
   const std::string& word = GetParam();
   for (const auto& c : cases) {
-    EXPECT_EQ(Check(WithWord(WithComponents(c.components), word), word), WithWord(c.message, word)) << c.components;
+    EXPECT_THROW_MSG(Checked(WithWord(WithComponents(c.components), word), word), std::runtime_error,
+                     WithWord(c.message, word))
+        << c.components;
   }
 }
 
@@ -215,7 +219,7 @@ TEST(DefinitionCheckPlatform, OnlyTheGivenWordEnablesComponentsAndPicksTheComman
   };
   for (const auto& c : cases) {
     std::string normalised;
-    EXPECT_EQ(Check(text, c.word, &normalised), "") << c.word;
+    EXPECT_NO_THROW(normalised = Checked(text, c.word)) << c.word;
     EXPECT_NE(normalised.find(c.str), std::string::npos) << normalised;
     EXPECT_NE(normalised.find(c.references), std::string::npos) << normalised;
   }
@@ -230,9 +234,9 @@ TEST(DefinitionCheckPlatform, ThisBuildUsesItsOwnWord) {
 
 TEST(DefinitionCheckRobustness, ValuesThatAreNotObjectsAreReportedNotRead) {
   rapidjson::Document root = ParseFixture("[1]");
-  EXPECT_EQ(MessageOf([&] { CheckDefinition(root, "win"); }), "['gui'] not found.");
+  EXPECT_THROW_MSG(CheckDefinition(root, "win"), std::runtime_error, "['gui'] not found.");
   rapidjson::Document entry = ParseFixture("\"x\"");
-  EXPECT_EQ(MessageOf([&] { CheckGuiDefinition(entry, entry.GetAllocator(), "win"); }), "['label'] not found.");
+  EXPECT_THROW_MSG(CheckGuiDefinition(entry, entry.GetAllocator(), "win"), std::runtime_error, "['label'] not found.");
 }
 
 // A later copy of a key is never checked. Removing a member moves the last
@@ -255,7 +259,7 @@ TEST_P(DefinitionCheck, ALaterCopyOfACheckedKeyNeverComesFirst) {
   };
   for (const auto& c : cases) {
     std::string normalised;
-    EXPECT_EQ(Check(WithWord(c.definition, GetParam()), GetParam(), &normalised), "") << c.definition;
+    EXPECT_NO_THROW(normalised = Checked(WithWord(c.definition, GetParam()), GetParam())) << c.definition;
     EXPECT_EQ(normalised, WithWord(c.normalised, GetParam())) << c.definition;
   }
 }

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "check_test_util.h"
 #include "definition/definition_check.h"
 #include "definition/help_check.h"
+#include "definition/json_file.h"
 #include "definition/version_check.h"
 
 namespace {
@@ -34,13 +34,12 @@ TEST(Examples, EveryExamplePassesTheStartUpChecksOnBothPlatforms) {
   for (const std::filesystem::path& file : files) {
     for (const char* word : {"linux", "win"}) {
       rapidjson::Document definition;
-      const std::string message = MessageOf([&] {
+      EXPECT_NO_THROW({
         LoadJson(file.string(), definition);
         CheckVersion(definition);
         CheckDefinition(definition, word);
         CheckHelp(definition);
-      });
-      EXPECT_EQ(message, "") << file.filename().string() << " on " << word;
+      }) << file.filename().string() << " on " << word;
       // The window would warn on the console that another version is recommended.
       EXPECT_FALSE(definition.IsObject() && GetBool(definition, "not_recommended"))
           << file.filename().string() << " recommends another version than this one";

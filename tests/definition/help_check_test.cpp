@@ -1,10 +1,13 @@
 #include "definition/help_check.h"
 
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "check_test_util.h"
+#include "definition/json_file.h"
+#include "expect_throw.h"
+#include "json_fixture.h"
 
 TEST(CheckHelp, PassesUrlAndFileEntriesUnchanged) {
   for (const char* text : {
@@ -13,7 +16,7 @@ TEST(CheckHelp, PassesUrlAndFileEntriesUnchanged) {
            R"({"help":[{"type":"url","label":"Site","url":"example.org"},{"label":"Doc","type":"file","path":"a.txt","url":1,"x":null}]})",
        }) {
     rapidjson::Document definition = ParseFixture(text);
-    EXPECT_EQ(MessageOf([&] { CheckHelp(definition); }), "") << text;
+    EXPECT_NO_THROW(CheckHelp(definition)) << text;
     EXPECT_EQ(JsonToString(definition), text);
   }
 }
@@ -37,6 +40,6 @@ TEST(CheckHelp, RejectsTheFirstBadEntry) {
   };
   for (const auto& c : cases) {
     rapidjson::Document definition = ParseFixture(c.definition);
-    EXPECT_EQ(MessageOf([&] { CheckHelp(definition); }), c.message) << c.definition;
+    EXPECT_THROW_MSG(CheckHelp(definition), std::runtime_error, c.message) << c.definition;
   }
 }

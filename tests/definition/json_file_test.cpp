@@ -8,23 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include "expect_throw.h"
 #include "json_fixture.h"
 #include "platform/platform.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 
 namespace {
 
-// The message LoadJson throws for a file holding text, or "" when it loads.
-std::string LoadError(const std::string& text) {
+// Loads a file holding text, in a folder of its own.
+void LoadText(const std::string& text) {
   TempDir dir;
   WriteFile(dir / "f.json", text);
   rapidjson::Document document;
-  try {
-    LoadJson(dir / "f.json", document);
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "";
+  LoadJson(dir / "f.json", document);
 }
 
 }  // namespace
@@ -43,28 +40,18 @@ TEST(LoadJson, ReportsTheParseErrorWithItsOffset) {
       {"{\"a\":NaN}", "Failed to parse JSON: Invalid value. (offset: 5)"},
       {"{'a':1}", "Failed to parse JSON: Missing a name for object member. (offset: 1)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(LoadError(c.text), c.message) << c.text;
+  for (const auto& c : cases) EXPECT_THROW_MSG(LoadText(c.text), std::runtime_error, c.message) << c.text;
 }
 
 TEST(LoadJson, MissingFileNamesThePathAsGiven) {
   rapidjson::Document document;
-  try {
-    LoadJson("no/such/file.json", document);
-    FAIL() << "no exception";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Failed to open no/such/file.json");
-  }
+  EXPECT_THROW_MSG(LoadJson("no/such/file.json", document), std::runtime_error, "Failed to open no/such/file.json");
 }
 
 TEST(LoadJson, AFolderIsAFileThatCannotBeOpened) {
   TempDir dir;
   rapidjson::Document document;
-  try {
-    LoadJson(dir.Path(), document);
-    FAIL() << "no exception";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(e.what(), "Failed to open " + dir.Path());
-  }
+  EXPECT_THROW_MSG(LoadJson(dir.Path(), document), std::runtime_error, "Failed to open " + dir.Path());
 }
 
 TEST(LoadJson, AFailedLoadLeavesTheDocumentAsItWas) {
@@ -101,12 +88,12 @@ TEST(LoadJson, KeepsMemberOrderAndDuplicates) {
 
 TEST(LoadJson, RefusesDeepNestingWithoutCrashing) {
   const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
-  const std::string message = LoadError(deep);
-  EXPECT_EQ(message, "Failed to parse JSON: The document is nested too deeply. (offset: " +
-                         std::to_string(kMaxJsonDepth + 1) + ")");  // just past the bracket too many
+  EXPECT_THROW_MSG(LoadText(deep), std::runtime_error,
+                   "Failed to parse JSON: The document is nested too deeply. (offset: " +
+                       std::to_string(kMaxJsonDepth + 1) + ")");  // just past the bracket too many
   // Up to the limit it loads.
   const std::string fits = "{\"a\":" + std::string(kMaxJsonDepth - 1, '[') + std::string(kMaxJsonDepth - 1, ']') + "}";
-  EXPECT_EQ(LoadError(fits), "");
+  EXPECT_NO_THROW(LoadText(fits));
 }
 
 TEST(SaveJson, WritesFourSpaceIndentWithoutFinalLineFeed) {
@@ -141,6 +128,11 @@ TEST(SaveJson, FailsForAMissingFolder) {
 }
 
 TEST(SaveJson, NeverWritesOverTheRunningExecutable) {
+  if (RunningOnWindows()) {
+    // platform_windows_test and scripts/test-windows.sh check the same on one volume.
+    GTEST_SKIP() << "Wine makes no symbolic links, and it shows the temporary folder (C:) and this program's "
+                    "folder (Z:) as two volumes, so that a hard link between them is no link there";
+  }
   const std::string exe = platform::ExecutablePath().utf8_string();
   const std::uintmax_t size = std::filesystem::file_size(exe);
   TempDir dir;

@@ -1,11 +1,14 @@
 #include "definition/version_check.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "check_test_util.h"
+#include "definition/json_file.h"
+#include "expect_throw.h"
+#include "json_fixture.h"
 
 TEST(VersionStringToInt, WeighsUpToThreeLenientParts) {
   const struct {
@@ -26,7 +29,7 @@ TEST(VersionStringToInt, WeighsUpToThreeLenientParts) {
 TEST(VersionStringToInt, NamesTheWholeTextWhenAPartDoesNotConvert) {
   for (const char* text : {".5", "0..5", "1.x", "0.5.x", "2147483648", "0.2147483648", "-2147483649",
                            "99999999999999999999", "-", "+", " ", "x", "..."}) {
-    EXPECT_EQ(MessageOf([&] { VersionStringToInt(text); }), std::string("Can NOT convert '") + text + "' to int.")
+    EXPECT_THROW_MSG(VersionStringToInt(text), std::runtime_error, std::string("Can NOT convert '") + text + "' to int.")
         << '"' << text << '"';
   }
 }
@@ -63,7 +66,7 @@ TEST(CheckVersion, RecordsWhetherTheRecommendedVersionIsThisOne) {
   };
   for (const auto& c : cases) {
     rapidjson::Document definition = ParseFixture(c.before);
-    EXPECT_EQ(MessageOf([&] { CheckVersion(definition); }), "") << c.before;
+    EXPECT_NO_THROW(CheckVersion(definition)) << c.before;
     EXPECT_EQ(JsonToString(definition), c.after) << c.before;
   }
 }
@@ -89,6 +92,6 @@ TEST(CheckVersion, RejectsBadTextsAndNewerRequirements) {
   };
   for (const auto& c : cases) {
     rapidjson::Document definition = ParseFixture(c.definition);
-    EXPECT_EQ(MessageOf([&] { CheckVersion(definition); }), c.message) << c.definition;
+    EXPECT_THROW_MSG(CheckVersion(definition), std::runtime_error, c.message) << c.definition;
   }
 }

@@ -3,6 +3,7 @@
 // the failure must be reported, never passed off as success.
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "child_process.h"
 #include "definition/json_file.h"
+#include "expect_throw.h"
 #include "fault_folders.h"
 #include "temp_dir.h"
 
@@ -62,12 +64,9 @@ TEST(NumbersBeyondTheDoubleRange, AreRefusedWhenReadSoThatNoCopyIsCutShort) {
   for (const char* number : too_big) {
     WriteFile(dir / "f.json", std::string("{\"a\":") + number + "}");
     rapidjson::Document document;
-    try {
-      LoadJson(dir / "f.json", document);
-      ADD_FAILURE() << number << " was loaded";
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), "Failed to parse JSON: Number too big to be stored in double. (offset: 5)") << number;
-    }
+    EXPECT_THROW_MSG(LoadJson(dir / "f.json", document), std::runtime_error,
+                     "Failed to parse JSON: Number too big to be stored in double. (offset: 5)")
+        << number;
   }
   // The largest double itself stays a number that goes out as it came in.
   WriteFile(dir / "f.json", "{\"a\":[1.7976931348623157e308,-1.7976931348623157e308]}");

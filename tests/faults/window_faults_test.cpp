@@ -12,6 +12,8 @@
 
 #include "definition/json_file.h"
 #include "fault_folders.h"
+#include "hang_deadline.h"
+#include "process_scopes.h"
 #include "stdout_capture.h"
 #include "temp_dir.h"
 #include "window/main_frame.h"
@@ -59,6 +61,8 @@ class WindowFaults : public WxTest {
   }
 
   TempDir m_dir;
+  // Each frame makes its folder the working directory.
+  WorkingDirectoryScope m_cwd;
 };
 
 TEST_F(WindowFaults, ASaveOntoAFullDiskKeepsTheSavedValuesAndTheRunGoesOn) {
@@ -140,6 +144,7 @@ const ChildCase kChildren[] = {
 TEST_F(WindowFaults, EveryMisbehavingChildEndsItsRunWithItsReport) {
   for (const ChildCase& c : kChildren) {
     SCOPED_TRACE(c.what);
+    const HangDeadline deadline(std::string("the end of the run of a child: ") + c.what);
     rapidjson::Document definition = ParseFixture(R"({"gui":[{"label":"Run","button":"Go","command":"","components":[]}]})");
     rapidjson::Value& entry = definition["gui"][0];
     entry["command"].SetString(c.command, definition.GetAllocator());

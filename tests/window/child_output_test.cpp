@@ -7,24 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "process_scopes.h"
 #include "stdout_capture.h"
 #include "window/child_output.h"
 
 namespace {
-
-// Sets the character-type locale for one test and puts the previous one back.
-class LocaleScope {
- public:
-  explicit LocaleScope(const char* name) : m_previous(std::setlocale(LC_CTYPE, nullptr)) {
-    m_ok = std::setlocale(LC_CTYPE, name) != nullptr;
-  }
-  ~LocaleScope() { std::setlocale(LC_CTYPE, m_previous.c_str()); }
-  bool Ok() const { return m_ok; }
-
- private:
-  std::string m_previous;
-  bool m_ok = false;
-};
 
 // Output that puts multibyte characters, broken ones and NUL bytes across
 // chunk boundaries and the places where the tails are cut.
@@ -57,7 +44,7 @@ std::string EchoOf(const std::vector<std::string>& blocks) {
 
 TEST(BlockRules, ATailCutInBlocksIsTheTailCutChunkByChunk) {
   for (const char* locale : {"C.UTF-8", "C"}) {
-    LocaleScope scope(locale);
+    LocaleScope scope(LC_CTYPE, locale);
     if (!scope.Ok()) continue;
     const std::string stream = MixedOutput(40000);
     for (const size_t block : {size_t{512}, size_t{1536}, size_t{7 * 512}, size_t{65536}}) {
@@ -80,7 +67,7 @@ TEST(BlockRules, ATailCutInBlocksIsTheTailCutChunkByChunk) {
 }
 
 TEST(BlockRules, TheEchoOfBlocksIsTheEchoOfChunks) {
-  LocaleScope scope("C.UTF-8");
+  LocaleScope scope(LC_CTYPE, "C.UTF-8");
   if (!scope.Ok()) GTEST_SKIP() << "no C.UTF-8 locale";
   const std::string stream = MixedOutput(6000);
   std::vector<std::string> chunks;

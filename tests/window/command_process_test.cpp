@@ -10,38 +10,62 @@
 
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
+#include "expect_throw.h"
 #include "frame_fixture.h"
+#include "hang_deadline.h"
+#include "process_scopes.h"
 #include "stdout_capture.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "window/command_process.h"
 #include "wx_test.h"
 
 namespace {
 
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Le;
+using ::testing::Not;
+using ::testing::SizeIs;
+
+// Why most of these tests skip on Windows; tests/windows runs commands through cmd.exe.
+constexpr char kShellCommands[] = "its commands are written for /bin/sh";
+
 // Children run in a folder of their own, as they would beside the executable.
 class ChildProcess : public WxTest {
  protected:
-  void SetUp() override { ASSERT_EQ(chdir(m_dir.Path().c_str()), 0); }
+  void SetUp() override { ASSERT_TRUE(m_cwd.Change(m_dir.Path())); }
   TempDir m_dir;
+  WorkingDirectoryScope m_cwd;
 };
 
-struct Outcome {
-  bool failed = false;
-  std::string text;  // the last line, or the error text
-};
+// Returns the last line; a failure is thrown with its text.
+std::string Launch(const std::string& command, bool check = false, int expected = 0, bool show = false) {
+  return RunProcess(wxString::FromUTF8(command), check, expected, show);
+}
 
-Outcome Launch(const std::string& command, bool check = false, int expected = 0, bool show = false) {
-  Outcome outcome;
+// Launch, with what the run echoes captured into echo. A failure is thrown on
+// once the capture has ended, so that a check of it shows in the test log.
+std::string LaunchEchoed(std::string& echo, const std::string& command) {
+  StdoutCapture capture;
   try {
-    outcome.text = RunProcess(wxString::FromUTF8(command), check, expected, show);
-  } catch (const std::runtime_error& error) {
-    outcome.failed = true;
-    outcome.text = error.what();
+    std::string line = Launch(command);
+    echo = capture.Text();
+    return line;
+  } catch (...) {
+    echo = capture.Text();
+    throw;
   }
-  return outcome;
+}
+
+// The text is the end of whole, as a tail of it would be.
+MATCHER_P(IsTheEndOf, whole, "is the end of the whole output") {
+  return arg.size() <= whole.size() && whole.compare(whole.size() - arg.size(), arg.size(), arg) == 0;
 }
 
 TEST(LastLine, TakesTheTextAfterTheLastBreakButNeverLooksAtTheFinalTwoBytes) {
@@ -87,76 +111,81 @@ TEST(Tails, AreCutOnlyWhenLongerThanTheThresholdAndKeepTheirEnd) {
 }
 
 TEST_F(ChildProcess, ErrorOutputFirstThenTheExitCodeDecide) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   const struct {
     const char* command;
     bool check;
     int expected;
     bool show;
-    Outcome outcome;
+    bool failed;
+    std::string text;  // the last line, or the error text
   } cases[] = {
-      {"printf 'x\\r\\ny\\r\\n'", false, 0, false, {false, "y\r\n"}},
-      {"printf 'one\\ntwo'", false, 0, true, {false, "two"}},
-      {"exit 5", false, 0, false, {false, ""}},
-      {"echo done; exit 3", true, 3, false, {false, "done\n"}},
-      {"printf 'a\\nb\\r\\n'; exit 2", true, 0, false, {true, "Invalid exit code (2)"}},
-      {"printf 'a\\nb\\r\\n'; exit 2", true, 0, true, {true, "b\r\n"}},
-      {"exit 2", true, 0, true, {true, ""}},
-      {"kill -9 $$", true, 0, false, {true, "Invalid exit code (-9)"}},
-      {"echo out; echo oops >&2; exit 0", false, 0, false, {true, "oops\n"}},
-      {"echo oops >&2; exit 2", true, 0, false, {true, "oops\n"}},
-      {"head -c 4096 /dev/zero | tr '\\0' e >&2", false, 0, false, {true, std::string(4096, 'e')}},
-      {"head -c 2048 /dev/zero | tr '\\0' a", false, 0, false, {false, std::string(2048, 'a')}},
-      {"head -c 2048 /dev/zero | tr '\\0' a; sleep 0.2; printf b", false, 0, false,
-       {false, std::string(1023, 'a') + "b"}},
+      {"printf 'x\\r\\ny\\r\\n'", false, 0, false, false, "y\r\n"},
+      {"printf 'one\\ntwo'", false, 0, true, false, "two"},
+      {"exit 5", false, 0, false, false, ""},
+      {"echo done; exit 3", true, 3, false, false, "done\n"},
+      {"printf 'a\\nb\\r\\n'; exit 2", true, 0, false, true, "Invalid exit code (2)"},
+      {"printf 'a\\nb\\r\\n'; exit 2", true, 0, true, true, "b\r\n"},
+      {"exit 2", true, 0, true, true, ""},
+      {"kill -9 $$", true, 0, false, true, "Invalid exit code (-9)"},
+      {"echo out; echo oops >&2; exit 0", false, 0, false, true, "oops\n"},
+      {"echo oops >&2; exit 2", true, 0, false, true, "oops\n"},
+      {"head -c 4096 /dev/zero | tr '\\0' e >&2", false, 0, false, true, std::string(4096, 'e')},
+      {"head -c 2048 /dev/zero | tr '\\0' a", false, 0, false, false, std::string(2048, 'a')},
+      {"head -c 2048 /dev/zero | tr '\\0' a; sleep 0.2; printf b", false, 0, false, false,
+       std::string(1023, 'a') + "b"},
   };
   for (const auto& c : cases) {
-    const Outcome outcome = Launch(c.command, c.check, c.expected, c.show);
-    EXPECT_EQ(outcome.failed, c.outcome.failed) << c.command;
-    EXPECT_EQ(outcome.text, c.outcome.text) << c.command;
+    if (c.failed) {
+      EXPECT_THROW_MSG(Launch(c.command, c.check, c.expected, c.show), std::runtime_error, c.text) << c.command;
+    } else {
+      std::string line;
+      EXPECT_NO_THROW(line = Launch(c.command, c.check, c.expected, c.show)) << c.command;
+      EXPECT_EQ(line, c.text) << c.command;
+    }
   }
 }
 
 TEST_F(ChildProcess, AnUnknownProgramFailsWithTheInterpretersMessage) {
-  const Outcome outcome = Launch("velmora-no-such-program --x");
-  EXPECT_TRUE(outcome.failed);
-  EXPECT_NE(outcome.text.find("velmora-no-such-program"), std::string::npos) << outcome.text;
-  EXPECT_NE(outcome.text.find("not found"), std::string::npos) << outcome.text;
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
+  EXPECT_THROW_MSG(Launch("velmora-no-such-program --x"), std::runtime_error,
+                   AllOf(HasSubstr("velmora-no-such-program"), HasSubstr("not found")));
 }
 
 TEST_F(ChildProcess, EchoesStandardOutputVerbatimUpToANulByte) {
-  Outcome outcome;
-  std::string echo = Captured([&] { outcome = Launch("printf '%s\\n' '100% %d%s%n'"); });
-  EXPECT_EQ(outcome.text, "100% %d%s%n\n");
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
+  std::string line;
+  std::string echo = Captured([&] { line = Launch("printf '%s\\n' '100% %d%s%n'"); });
+  EXPECT_EQ(line, "100% %d%s%n\n");
   EXPECT_EQ(echo, "100% %d%s%n\n");
 
-  echo = Captured([&] { outcome = Launch("printf 'ab\\0cd\\n'"); });
-  EXPECT_EQ(outcome.text, std::string("ab\0cd\n", 6)) << "the tail keeps every byte";
+  echo = Captured([&] { line = Launch("printf 'ab\\0cd\\n'"); });
+  EXPECT_EQ(line, std::string("ab\0cd\n", 6)) << "the tail keeps every byte";
   EXPECT_EQ(echo, "ab");
 
-  echo = Captured([&] { outcome = Launch("echo oops >&2"); });
-  EXPECT_EQ(outcome.text, "oops\n");
+  EXPECT_THROW_MSG(LaunchEchoed(echo, "echo oops >&2"), std::runtime_error, "oops\n");
   EXPECT_EQ(echo, "") << "error output is not echoed";
 }
 
 TEST_F(ChildProcess, MegabytesOfOutputAreEchoedWhileOnlyTheTailsAreKept) {
-  Outcome outcome;
-  const std::string echo = Captured([&] { outcome = Launch("seq 1 300000; seq 1 200000 >&2"); });
-  EXPECT_TRUE(outcome.failed);
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   std::string numbers;
   for (int i = 1; i <= 300000; ++i) numbers += std::to_string(i) + "\n";
-  EXPECT_TRUE(echo == numbers) << "echo differs, " << echo.size() << " bytes";
-
   std::string errors;
   for (int i = 1; i <= 200000; ++i) errors += std::to_string(i) + "\n";
-  ASSERT_FALSE(outcome.text.empty());
-  EXPECT_LE(outcome.text.size(), STDERR_TRIM_THRESHOLD);
-  EXPECT_EQ(outcome.text, errors.substr(errors.size() - outcome.text.size())) << "a suffix of the error output";
+  std::string echo;
+  // A suffix of the error output, no longer than its tail.
+  EXPECT_THROW_MSG(LaunchEchoed(echo, "seq 1 300000; seq 1 200000 >&2"), std::runtime_error,
+                   AllOf(Not(IsEmpty()), SizeIs(Le(STDERR_TRIM_THRESHOLD)), IsTheEndOf(errors)));
+  EXPECT_TRUE(echo == numbers) << "echo differs, " << echo.size() << " bytes";
 
-  Captured([&] { outcome = Launch("seq 1 300000"); });
-  EXPECT_EQ(outcome.text, "300000\n");
+  std::string line;
+  Captured([&] { line = Launch("seq 1 300000"); });
+  EXPECT_EQ(line, "300000\n");
 }
 
 TEST_F(ChildProcess, MultibyteTextCutByAChunkBoundaryIsEchoedWhole) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   // 511 ASCII bytes put the two bytes of each "é" across the first boundary.
   const std::string command = "printf '%0511d'; printf '\\303\\251%.0s' $(seq 1 400)";
   const std::string echo = Captured([&] { Launch(command); });
@@ -166,8 +195,10 @@ TEST_F(ChildProcess, MultibyteTextCutByAChunkBoundaryIsEchoedWhole) {
 }
 
 TEST_F(ChildProcess, ACommandThatReadsItsInputSeesItsEnd) {
-  EXPECT_EQ(Launch("cat").text, "");
-  EXPECT_EQ(Launch("read line; echo \"got:$line:$?\"").text, "got::1\n");
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
+  const HangDeadline deadline("the end of commands that read their input");
+  EXPECT_EQ(Launch("cat"), "");
+  EXPECT_EQ(Launch("read line; echo \"got:$line:$?\""), "got::1\n");
 }
 
 TEST_F(ChildProcess, OutputAfterTheReadLoopCannotHangTheWait) {
@@ -178,8 +209,16 @@ TEST_F(ChildProcess, OutputAfterTheReadLoopCannotHangTheWait) {
       "exec 2>&-; sleep 0.5; head -c 400000 /dev/zero",
   };
   for (const char* command : commands) {
-    const Outcome outcome = Launch(command);
-    EXPECT_LE(outcome.text.size(), STDERR_TRIM_THRESHOLD) << command;
+    const HangDeadline deadline(std::string("the end of a child that writes after the read loop: ") + command);
+    // Whether the loop ends before the other stream's first bytes or after
+    // them decides between success and failure; either way the text is a tail.
+    std::string text;
+    try {
+      text = Launch(command);
+    } catch (const std::runtime_error& error) {
+      text = error.what();
+    }
+    EXPECT_LE(text.size(), STDERR_TRIM_THRESHOLD) << command;
   }
 }
 
@@ -197,21 +236,22 @@ TEST_F(ChildProcess, AChildThatEndsBeforeItsStartReturnsIsStillReported) {
       }
     });
   }
-  int reported = 0;
   for (int run = 0; run < 150; ++run) {
-    if (Launch("exit 7", true, 0, false).text == "Invalid exit code (7)") ++reported;
+    const HangDeadline deadline("the report of a child that may end before its start returns, run " +
+                                std::to_string(run));
+    EXPECT_THROW_MSG(Launch("exit 7", true, 0, false), std::runtime_error, "Invalid exit code (7)") << "run " << run;
   }
   stop = true;
   for (std::thread& thread : busy) thread.join();
-  EXPECT_EQ(reported, 150);
 }
 
 // A program started in the background keeps the command's output streams
 // open; the run ends with the command all the same, not with that program.
 TEST_F(ChildProcess, ARunEndsWithTheCommandNotWithWhatItLeftRunning) {
-  const Outcome outcome = Launch("sleep 60 & echo $! > pid; echo started", false, 0, true);
-  EXPECT_FALSE(outcome.failed);
-  EXPECT_EQ(outcome.text, "started\n");
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
+  std::string line;
+  EXPECT_NO_THROW(line = Launch("sleep 60 & echo $! > pid; echo started", false, 0, true));
+  EXPECT_EQ(line, "started\n");
   const pid_t left = static_cast<pid_t>(std::stol(ReadFile(m_dir / "pid")));
   EXPECT_EQ(kill(left, 0), 0) << "the run waited for the program left in the background";
   kill(left, SIGTERM);
@@ -220,13 +260,16 @@ TEST_F(ChildProcess, ARunEndsWithTheCommandNotWithWhatItLeftRunning) {
 // A child that writes without a pause until the window reacts: events must be
 // processed while its output streams in, or it would never end.
 TEST_F(ChildProcess, EventsAreProcessedWhileOutputStreamsIn) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
+  const HangDeadline deadline("a child that writes until an event of the window stops it");
   bool handled = false;
   wxTheApp->CallAfter([this, &handled] {
     handled = true;
     WriteFile(m_dir / "stop", "");
   });
-  StdoutCapture echo;  // keeps the stream of ticks out of the test log
-  const Outcome outcome = Launch("while [ ! -e stop ]; do echo tick; done; echo done", false, 0, true);
+  std::string line;
+  // The capture keeps the stream of ticks out of the test log.
+  Captured([&] { line = Launch("while [ ! -e stop ]; do echo tick; done; echo done", false, 0, true); });
   EXPECT_TRUE(handled);
-  EXPECT_EQ(outcome.text, "done\n");
+  EXPECT_EQ(line, "done\n");
 }

@@ -14,10 +14,13 @@
 
 #include "child_process.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 
 namespace {
 
 constexpr char kXdotool[] = "/usr/bin/xdotool";
+// scripts/test-windows.sh starts velmora.exe under Wine and clicks its button.
+constexpr char kNotOnWindows[] = "finds and clicks the window with xdotool and ends the program with a signal";
 
 std::string Xdotool(const std::vector<std::string>& arguments) {
   ChildOptions options;
@@ -118,6 +121,7 @@ class AppFolder {
 };
 
 TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
+  if (RunningOnWindows()) GTEST_SKIP() << kNotOnWindows;
   if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
   const AppFolder app(R"({"gui":[{"label":"End to end","window_name":"@TITLE@",)"
                       R"("button":"Start","command":"echo hello from the child; pwd","components":[]}]})");
@@ -150,6 +154,7 @@ TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
 }
 
 TEST(EndToEnd, TheVersionWarningNamesTheFirstOfTwoCopiesOfARootKey) {
+  if (RunningOnWindows()) GTEST_SKIP() << kNotOnWindows;
   if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
   const AppFolder app(R"({"not_recommended":false,"recommended":"0.4","gui":[{"label":"Versions",)"
                       R"("window_name":"@TITLE@","command":"true","components":[]}],"recommended":"0.5.0"})");
@@ -166,6 +171,7 @@ TEST(EndToEnd, TheVersionWarningNamesTheFirstOfTwoCopiesOfARootKey) {
 }
 
 TEST(EndToEnd, SavedValuesNeverGoIntoTheExecutableThroughALink) {
+  if (RunningOnWindows()) GTEST_SKIP() << kNotOnWindows;
   if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
   for (const bool hard : {false, true}) {
     const std::string kind = hard ? "hard link" : "soft link";

@@ -7,14 +7,14 @@
 
 #include <rapidjson/document.h>
 
+#include "json_fixture.h"
+#include "process_scopes.h"
 #include "stdout_capture.h"
 #include "temp_dir.h"
 #include "window/main_frame.h"
 #include "wx_test.h"
-#include "json_fixture.h"
 
 class wxMenu;
-
 
 // What action writes to standard output. The capture ends before the test
 // checks anything, so that its own failure messages are seen.
@@ -44,4 +44,7 @@ class FrameTest : public WxTest {
   static wxMenu* MenuNamed(MainFrame* frame, const wxString& title);
 
   TempDir m_dir;
+  // A frame makes its executable's folder the working directory; after the
+  // test, and before that folder goes, the test program's own is back.
+  WorkingDirectoryScope m_cwd;
 };

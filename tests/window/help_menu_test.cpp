@@ -13,15 +13,19 @@
 #include <wx/msgdlg.h>
 
 #include "frame_fixture.h"
+#include "process_scopes.h"
+#include "test_platform.h"
 
 namespace {
 
 // Set before the window library starts, since the desktop library reads
-// these folders once. The opener answers as the file "answer" says: it
-// succeeds, it fails ("fail"), or it stays busy until the file "release"
-// appears ("busy"; it gives up after a minute, failing).
+// these folders once; the test program's own environment comes back at its
+// end. The opener answers as the file "answer" says: it succeeds, it fails
+// ("fail"), or it stays busy until the file "release" appears ("busy"; it
+// gives up after a minute, failing).
 struct StandInOpener {
   StandInOpener() {
+    if (RunningOnWindows()) return;
     const std::string empty = folder.Path() + "/empty";
     const std::string bin = folder.Path() + "/bin";
     mkdir(empty.c_str(), 0755);
@@ -38,19 +42,18 @@ struct StandInOpener {
                           "  touch '" + ended + "'; exit 3 ;;\n"
                           "esac\n");
     chmod(script.c_str(), 0755);
-    for (const char* name : {"XDG_DATA_DIRS", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) setenv(name, empty.c_str(), 1);
-    unsetenv("BROWSER");
+    for (const char* name : {"XDG_DATA_DIRS", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) environment.Set(name, empty);
+    environment.Unset("BROWSER");
     const char* path = std::getenv("PATH");
-    original_path = path ? path : "/usr/bin:/bin";
-    setenv("PATH", (bin + ":" + original_path).c_str(), 1);
+    environment.Set("PATH", bin + ":" + (path ? path : "/usr/bin:/bin"));
     no_opener_path = empty + ":/usr/bin:/bin";
   }
   TempDir folder;
+  EnvironmentScope environment;
   std::string log;
   std::string answer;
   std::string release;
   std::string ended;
-  std::string original_path;
   std::string no_opener_path;
 } opener;
 
@@ -97,6 +100,10 @@ const HelpCase kHelpCases[] = {
 class HelpMenu : public FrameTest {
  protected:
   void SetUp() override {
+    if (RunningOnWindows()) {
+      GTEST_SKIP() << "the stand-in opener is a shell script, found through PATH and the desktop's folders; "
+                      "Windows opens what the shell associates";
+    }
     for (const std::string& file : {opener.log, opener.answer, opener.release, opener.ended}) {
       std::remove(file.c_str());
     }
@@ -104,9 +111,10 @@ class HelpMenu : public FrameTest {
     WriteFile(m_dir / "docs/read me.txt", "help");
   }
   void TearDown() override {
-    WriteFile(opener.release, "");
-    std::remove(opener.answer.c_str());
-    setenv("PATH", (opener.folder.Path() + "/bin:" + opener.original_path).c_str(), 1);
+    if (!IsSkipped()) {
+      WriteFile(opener.release, "");
+      std::remove(opener.answer.c_str());
+    }
     FrameTest::TearDown();
   }
 
@@ -166,7 +174,8 @@ TEST_F(HelpMenu, EachItemOpensItsOwnEntry) {
 }
 
 TEST_F(HelpMenu, WithNothingToOpenWithTheFailureIsReported) {
-  setenv("PATH", opener.no_opener_path.c_str(), 1);
+  EnvironmentScope environment;
+  environment.Set("PATH", opener.no_opener_path);
   const struct {
     const char* entry;
     std::vector<std::string> lines;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -19,7 +18,9 @@
 #include "definition/json_file.h"
 #include "frame_fixture.h"
 #include "platform/platform.h"
+#include "process_scopes.h"
 #include "stdout_capture.h"
+#include "test_platform.h"
 #include "window/command_process.h"
 #include "window/compose_command.h"
 
@@ -27,6 +28,9 @@ namespace {
 
 constexpr long kErrorStyle = wxOK | wxCENTRE | wxICON_ERROR;
 constexpr long kInfoStyle = wxOK | wxCENTRE;
+
+// Why several of these tests skip on Windows; tests/windows runs commands through cmd.exe.
+constexpr char kShellCommands[] = "its commands are written for /bin/sh";
 
 // A component whose text the test sets.
 class FixedText : public Component {
@@ -90,7 +94,8 @@ TEST(ComposeCommand, FillsEachPlaceholderAndQuotesOnlyWhereAsked) {
 }
 
 TEST_F(RunCommandTest, AQuotedValueReachesTheCommandAsOneWordWithNothingExpanded) {
-  ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
+  ASSERT_TRUE(m_cwd.Change(m_dir.Path()));
   const std::string hostile = "a b'c\"$HOME`id`$(id)\\";
   EXPECT_EQ(platform::QuoteForShell("").size(), 2u) << "an empty value still gives a word";
   const rapidjson::Document quoted = ParseFixture(R"({"label":"q","add_quotes":true})");
@@ -102,6 +107,7 @@ TEST_F(RunCommandTest, AQuotedValueReachesTheCommandAsOneWordWithNothingExpanded
 }
 
 TEST_F(RunCommandTest, SuccessSavesFirstThenRestoresTheLabelBeforeTheBox) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   MainFrame* frame = MakeFrame(Entry(R"("printf 'first\\ndone\\r\\n'")", R"(,"show_last_line":true)"));
   LabelAtBox at_box(frame);
   const std::string text = Captured([&] { Press(frame); });
@@ -120,6 +126,7 @@ TEST_F(RunCommandTest, SuccessSavesFirstThenRestoresTheLabelBeforeTheBox) {
 }
 
 TEST_F(RunCommandTest, SuccessWithoutALastLineToShowSaysSuccess) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   const struct {
     const char* command;
     const char* extra;
@@ -142,6 +149,7 @@ TEST_F(RunCommandTest, SuccessWithoutALastLineToShowSaysSuccess) {
 }
 
 TEST_F(RunCommandTest, FailureShowsTheErrorWhileProcessingAndRestoresTheLabelAfter) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   const struct {
     const char* command;
     const char* extra;
@@ -187,23 +195,21 @@ std::string PrintfBytes(const std::string& bytes) {
   return command + "'";
 }
 
-// Multibyte text reads as UTF-8 while one lives, whatever the environment says.
-class Utf8Locale {
- public:
-  Utf8Locale() : m_saved(std::setlocale(LC_CTYPE, nullptr)) {
-    EXPECT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr) << "no UTF-8 locale";
-  }
-  ~Utf8Locale() { std::setlocale(LC_CTYPE, m_saved.c_str()); }
-
- private:
-  std::string m_saved;
-};
-
 const char kWord[] = "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0";  // a Cyrillic word, UTF-8
 const char kReplacement[] = "\xEF\xBF\xBD";                                  // U+FFFD, UTF-8
 
+// Multibyte text reads as UTF-8 here, whatever the environment says.
 class ChildTextTest : public RunCommandTest {
  protected:
+  void SetUp() override {
+    if (RunningOnWindows()) {
+      GTEST_SKIP() << "printf through /bin/sh in a UTF-8 locale; tests/windows has the same through cmd.exe in a "
+                      "code page of two-byte characters";
+    }
+    RunCommandTest::SetUp();
+    EXPECT_TRUE(m_locale.Ok()) << "no UTF-8 locale";
+  }
+
   struct Report {
     std::string console;  // everything after the command's own line
     RecordedDialog box;
@@ -228,7 +234,7 @@ class ChildTextTest : public RunCommandTest {
     ProcessEvents();
     return report;
   }
-  Utf8Locale m_locale;
+  LocaleScope m_locale{LC_CTYPE, "C.UTF-8"};
 };
 
 TEST_F(ChildTextTest, EachSequenceThatDoesNotDecodeIsOneReplacementAndTheRestReads) {
@@ -293,7 +299,11 @@ TEST_F(ChildTextTest, ACutTailBeginsWithAWholeCharacter) {
 }
 
 TEST(Tails, ACutMovesOnToTheNextWholeCharacter) {
-  Utf8Locale utf8;
+  if (RunningOnWindows()) {
+    GTEST_SKIP() << "the Windows runtime has no UTF-8 locale; tests/windows cuts tails in code page 932";
+  }
+  const LocaleScope utf8(LC_CTYPE, "C.UTF-8");
+  EXPECT_TRUE(utf8.Ok()) << "no UTF-8 locale";
   const std::string two = "\xD0\x9E";           // a two-byte letter
   const std::string four = "\xF0\x9F\x98\x80";  // a four-byte one
   const struct {
@@ -341,6 +351,7 @@ TEST_F(RunCommandTest, TheDefaultDefinitionListsTheExecutablesFolder) {
 }
 
 TEST_F(RunCommandTest, ValuesAndTheWorkingDirectoryReachTheCommand) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   MainFrame* frame = MakeFrame(
       R"({"gui":[{"label":"Run","command":"printf '%%s|' %v% %__CWD__%; echo","show_last_line":true,)"
       R"("components":[{"type":"check","label":"V","id":"v","value":"-v"}]}]})",
@@ -355,6 +366,7 @@ TEST_F(RunCommandTest, ValuesAndTheWorkingDirectoryReachTheCommand) {
 }
 
 TEST_F(RunCommandTest, AQuotedPickedValueCannotRunCodeInTheShell) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   // A saved file name and a check's value, each holding shell syntax.
   const std::string hostile = R"($(touch made-by-dollar)`touch made-by-backquote`$HOME \"x\")";
   const struct {

@@ -1,11 +1,8 @@
 // Start-up of the main window: which definition it runs on, what it says on
 // the console and in boxes, and which gui entry it opens with.
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -13,11 +10,7 @@
 #include <wx/msgdlg.h>
 
 #include "container/definition_block.h"
-#include "container/exe_container.h"
-#include "definition/definition_check.h"
-#include "definition/help_check.h"
 #include "definition/json_file.h"
-#include "definition/version_check.h"
 #include "frame_fixture.h"
 #include "stdout_capture.h"
 #include "window/default_definition.h"
@@ -55,33 +48,13 @@ std::string FakeExecutable(const char* text) {
   return bytes;
 }
 
-std::string LoadError(const std::string& path) {
-  rapidjson::Document document;
-  try {
-    LoadJson(path, document);
-  } catch (const std::exception& error) {
-    return error.what();
+// text with every "{exe}" replaced by path.
+std::string WithExePath(std::string text, const std::string& path) {
+  const std::string token = "{exe}";
+  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + path.size())) {
+    text.replace(at, token.size(), path);
   }
-  return "(loaded)";
-}
-
-std::string CheckError(const std::string& text) {
-  rapidjson::Document document;
-  if (!ParseJsonText(text, document)) return "(not JSON)";
-  try {
-    CheckVersion(document);
-    CheckDefinition(document);
-    CheckHelp(document);
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(passed)";
-}
-
-void ReplaceAll(std::string& text, const std::string& token, const std::string& value) {
-  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
-    text.replace(at, token.size(), value);
-  }
+  return text;
 }
 
 struct StartupCase {
@@ -89,8 +62,7 @@ struct StartupCase {
   const char* embedded;  // definition block text; nullptr: none
   bool exe_missing;      // the executable cannot be read at all
   const char* file;      // gui_definition.json; nullptr: none
-  // "[LoadDefinition]" lines; {load} stands for the loader's message,
-  // {container} for the container's, {check} for the checks' message.
+  // "[LoadDefinition]" lines; {exe} stands for the executable's path.
   std::vector<std::string> lines;
   std::vector<RecordedDialog> boxes;
   const char* label;  // the entry the window shows
@@ -110,13 +82,13 @@ const StartupCase kStartupCases[] = {
      "From file"},
     {"BrokenFileIsAnnouncedThenReplaced", nullptr, false, kBrokenJson,
      {"[LoadDefinition] Embedded JSON not found.", "[LoadDefinition] Loaded gui_definition.json",
-      "[LoadDefinition] Error: {load}"},
-     {{"Error", "{load}", kErrorStyle}},
+      "[LoadDefinition] Error: Failed to parse JSON: Invalid value. (offset: 9)"},
+     {{"Error", "Failed to parse JSON: Invalid value. (offset: 9)", kErrorStyle}},
      "Default GUI"},
     {"FileFailingTheChecks", nullptr, false, kFailingCheck,
      {"[LoadDefinition] Embedded JSON not found.", "[LoadDefinition] Loaded gui_definition.json",
-      "[LoadDefinition] Error: Failed to load gui_definition.json ({check})"},
-     {{"Error", "Failed to load gui_definition.json ({check})", kErrorStyle}},
+      R"([LoadDefinition] Error: Failed to load gui_definition.json (The size of ["gui"] should NOT be zero.))"},
+     {{"Error", R"(Failed to load gui_definition.json (The size of ["gui"] should NOT be zero.))", kErrorStyle}},
      "Default GUI"},
     {"EmbeddedAlone", kEmbeddedDefinition, false, nullptr,
      {"[LoadDefinition] Found JSON in the executable."},
@@ -129,8 +101,8 @@ const StartupCase kStartupCases[] = {
      "Embedded"},
     {"EmbeddedFailingTheChecksStillNamesTheFile", kFailingCheck, false, nullptr,
      {"[LoadDefinition] Found JSON in the executable.",
-      "[LoadDefinition] Error: Failed to load gui_definition.json ({check})"},
-     {{"Error", "Failed to load gui_definition.json ({check})", kErrorStyle}},
+      R"([LoadDefinition] Error: Failed to load gui_definition.json (The size of ["gui"] should NOT be zero.))"},
+     {{"Error", R"(Failed to load gui_definition.json (The size of ["gui"] should NOT be zero.))", kErrorStyle}},
      "Default GUI"},
     {"EmbeddedEmptyObjectCountsAsNone", "{}", false, kFileDefinition,
      {"[LoadDefinition] Embedded JSON not found.", "[LoadDefinition] Loaded gui_definition.json"},
@@ -141,7 +113,7 @@ const StartupCase kStartupCases[] = {
      {{"Error", "gui_definition.json not found.", kErrorStyle}},
      "Default GUI"},
     {"UnreadableExecutableFallsBackWithoutABox", nullptr, true, kFileDefinition,
-     {"[LoadDefinition] ERROR: {container}", "[LoadDefinition] Loaded gui_definition.json"},
+     {"[LoadDefinition] ERROR: Failed to open a file. ({exe})", "[LoadDefinition] Loaded gui_definition.json"},
      {},
      "From file"},
 };
@@ -155,36 +127,22 @@ TEST_P(StartupChoice, PicksTheDefinitionAndReportsEachStep) {
   if (!c.exe_missing) WriteFile(ExePath(), FakeExecutable(c.embedded));
   if (c.file) WriteFile(m_dir / "gui_definition.json", c.file);
 
-  std::string container_error;
-  {
-    ExeContainer container;
-    if (!container.Read(wxString::FromUTF8(ExePath()))) container_error = container.Error().utf8_string();
-  }
-  const std::string load_error = LoadError(m_dir / "gui_definition.json");
-  const std::string check_error = CheckError(c.embedded && !c.file ? c.embedded : c.file ? c.file : "{}");
-  auto expand = [&](std::string text) {
-    ReplaceAll(text, "{load}", load_error);
-    ReplaceAll(text, "{container}", container_error);
-    ReplaceAll(text, "{check}", check_error);
-    return text;
-  };
-
   // Started from elsewhere: the files are still looked for beside the executable.
   TempDir elsewhere;
-  ASSERT_EQ(chdir(elsewhere.Path().c_str()), 0);
+  ASSERT_TRUE(m_cwd.Change(elsewhere.Path()));
   MainFrame* frame = nullptr;
   const std::string text = Captured([&] { frame = MakeFrameFromFiles(); });
 
   EXPECT_EQ(text.substr(0, text.find('\n')), "Velmora v0.5.0 by Korvessa");
   std::vector<std::string> expected_lines;
-  for (const std::string& line : c.lines) expected_lines.push_back(expand(line));
+  for (const std::string& line : c.lines) expected_lines.push_back(WithExePath(line, ExePath()));
   EXPECT_EQ(LinesWith(text, "[LoadDefinition]"), expected_lines) << text;
 
   const std::vector<RecordedDialog> boxes = Dialogs().Take();
   ASSERT_EQ(boxes.size(), c.boxes.size());
   for (size_t i = 0; i < boxes.size(); ++i) {
     EXPECT_EQ(boxes[i].caption, c.boxes[i].caption);
-    EXPECT_EQ(boxes[i].message.utf8_string(), expand(c.boxes[i].message.utf8_string()));
+    EXPECT_EQ(boxes[i].message.utf8_string(), c.boxes[i].message.utf8_string());
     EXPECT_EQ(boxes[i].style, c.boxes[i].style);
   }
   EXPECT_EQ(GetString(frame->Definition()["gui"][0], "label", ""), c.label);

@@ -14,6 +14,7 @@
 
 #include "child_process.h"
 #include "platform/platform.h"
+#include "process_scopes.h"
 #include "temp_dir.h"
 #include "wx_test.h"
 
@@ -54,6 +55,7 @@ TEST(WindowsPlatform, TheExecutableKnowsItsOwnPath) {
 
 TEST(WindowsPlatform, WorkingDirectoryChangesOnlyToAFolderThatExists) {
   TempDir temp;
+  const WorkingDirectoryScope back_afterwards;
   const wxString before = wxGetCwd();
   ASSERT_TRUE(platform::SetWorkingDirectory(wxString(Native(temp.Path()))));
   EXPECT_EQ(fs::current_path(), fs::path(temp.Path()));
