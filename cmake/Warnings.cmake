@@ -1,6 +1,9 @@
 # Warnings for our own targets only; third-party headers come in as SYSTEM.
 function(velmora_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # Shadowed names, sign changes in conversions, and operators between two
+  # enumerations (wx's sizer flags: wxSizerFlags says the same without them).
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wsign-conversion
+    -Wdeprecated-enum-enum-conversion)
   if(VELMORA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

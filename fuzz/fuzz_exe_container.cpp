@@ -53,7 +53,7 @@ std::string FakeExecutable(size_t length) {
 }
 
 void PutUInt32(std::string& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) {
+  for (size_t i = 0; i < 4; ++i) {
     if (at + i < bytes.size()) bytes[at + i] = static_cast<char>(value >> (8 * i));
   }
 }
@@ -70,7 +70,7 @@ std::string Block(size_t exe_size, const std::string& text) {
 }
 
 std::string StructuredFile(Input& input) {
-  const size_t exe_size = input.Byte() | (input.Byte() & 0x07) << 8;
+  const size_t exe_size = input.Byte() | static_cast<size_t>(input.Byte() & 0x07) << 8;
   const uint8_t damage = input.Byte();
   const uint32_t value = input.UInt32();
   const std::string text = input.Rest();

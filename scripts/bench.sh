@@ -4,7 +4,8 @@
 # Usage: scripts/bench.sh [--quick] [--runs N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/cmake-args.sh
 scripts/install-deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF "${velmora_cmake_args[@]}" >/dev/null
 cmake --build build-bench -j"$(nproc)" --target velmora bench_bare_frame
 python3 bench/bench.py --build build-bench "$@"

@@ -13,6 +13,7 @@ host=x86_64-w64-mingw32
 
 log() { echo "[build-windows] $*" >&2; }
 
+source scripts/cmake-args.sh
 scripts/install-deps.sh --windows </dev/null
 
 wx_prefix=$build/wx-msw
@@ -25,12 +26,25 @@ fetch_wx_source() {
     return
   fi
   if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src ' /etc/apt/sources.list; then
-    log "adding a deb-src entry for apt-get source"
+    # The machine's package sources change here, and only here: say so, and what is written.
+    local entry
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-        > /etc/apt/sources.list.d/velmora-deb-src.sources
+      entry=/etc/apt/sources.list.d/velmora-deb-src.sources
     else
-      sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list > /etc/apt/sources.list.d/velmora-deb-src.list
+      entry=/etc/apt/sources.list.d/velmora-deb-src.list
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+      log "apt-get source needs a deb-src entry, and this machine has none."
+      log "Run as root, or add one yourself (a copy of your Debian entry with Types: deb-src)."
+      exit 1
+    fi
+    log "This machine's package sources have no deb-src entry, which apt-get source needs to fetch"
+    log "wxwidgets3.2. Adding $entry: a copy of the Debian entry for source packages;"
+    log "remove that file to undo it."
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$entry"
+    else
+      sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list >"$entry"
     fi
     apt-get -o DPkg::Lock::Timeout=300 update -q </dev/null >&2
   fi
@@ -79,6 +93,6 @@ if [ "${VELMORA_WX_ONLY:-}" = 1 ]; then exit 0; fi
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DVELMORA_WX_PREFIX="$wx_prefix" -DVELMORA_BUILD_TESTS=ON \
-  ${VELMORA_CMAKE_ARGS:-} >&2
+  "${velmora_cmake_args[@]}" >&2
 cmake --build "$build" -j"$jobs"
 log "velmora.exe and the test programs built after $((SECONDS - start)) s"

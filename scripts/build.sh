@@ -2,6 +2,7 @@
 # Installs what is missing, then configures and builds Velmora into build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/cmake-args.sh
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELMORA_CMAKE_ARGS:-}
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${velmora_cmake_args[@]}"
 cmake --build build -j"$(nproc)"

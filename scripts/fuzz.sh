@@ -10,24 +10,10 @@ seconds="${1:-60}"
 workers="${2:-${VELMORA_JOBS:-$(nproc)}}"
 [ "$workers" -gt 8 ] && workers=8
 
-# clang and its libFuzzer runtime are needed here only.
-missing=()
-for p in clang libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages: ${missing[*]}; run as root: apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get -o DPkg::Lock::Timeout=300 update -q </dev/null
-  apt-get -o DPkg::Lock::Timeout=300 install -y -q --no-install-recommends "${missing[@]}" </dev/null
-fi
-
-scripts/install-deps.sh
+source scripts/cmake-args.sh
+scripts/install-deps.sh --fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF >/dev/null
+  -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF "${velmora_cmake_args[@]}" >/dev/null
 cmake --build build-fuzz --target fuzzers -j"$workers"
 source scripts/sanitizer-env.sh
 

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that Velmora's build and tests need, only those missing.
-# Usage: scripts/install-deps.sh [--windows]   (--windows adds the MinGW-w64 compiler and Wine)
+# Usage: scripts/install-deps.sh [--windows | --fuzz]
+#   --windows adds the MinGW-w64 compiler and Wine, --fuzz clang and its libFuzzer runtime.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libwxgtk3.2-dev rapidjson-dev libgtest-dev libgmock-dev
           xvfb xauth xdotool imagemagick locales python3)
-if [ "${1:-}" = "--windows" ]; then
-  packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev dpkg-dev
-             wine wine64 fonts-wine)
-fi
+case "${1:-}" in
+  --windows)
+    packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev dpkg-dev
+               wine wine64 fonts-wine) ;;
+  --fuzz)
+    packages+=(clang libclang-rt-14-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,8 +5,9 @@
 # test in which it happens. Arguments go to ctest (e.g. -R Faults).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/cmake-args.sh
 scripts/install-deps.sh
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON "${velmora_cmake_args[@]}"
 cmake --build build-asan -j"${VELMORA_JOBS:-$(nproc)}"
 source scripts/sanitizer-env.sh
 # GTK and its libraries have no frame pointers: a leak's stack reaches them,

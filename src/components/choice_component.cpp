@@ -38,7 +38,7 @@ ChoiceComponent::ChoiceComponent(wxWindow* panel, wxSizer* sizer, const rapidjso
 wxString ChoiceComponent::GetRawValue() const {
   const int index = static_cast<wxChoice*>(m_control)->GetSelection();
   if (index < 0 || static_cast<size_t>(index) >= m_values.size()) return wxString();
-  return m_values[index];
+  return m_values[static_cast<size_t>(index)];
 }
 
 void ChoiceComponent::SetConfig(const rapidjson::Value& config) {

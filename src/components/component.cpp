@@ -21,8 +21,8 @@ namespace {
 // 64-bit FNV-1a: the config key of a component without an "id".
 std::uint64_t Fnv1a64(const std::string& bytes) {
   std::uint64_t h = 14695981039346656037ULL;
-  for (unsigned char byte : bytes) {
-    h ^= byte;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
     h *= 1099511628211ULL;
   }
   return h;
@@ -48,7 +48,7 @@ void Component::SetConfig(const rapidjson::Value&) {}
 void Component::GetConfig(rapidjson::Document&) const {}
 
 void Component::AddFixedSize(wxSizer* sizer, wxWindow* control, int gap) {
-  sizer->Add(control, 0, wxFIXED_MINSIZE | wxBOTTOM, gap);
+  sizer->Add(control, wxSizerFlags().FixedMinSize().Border(wxBOTTOM, gap));
 }
 
 void Component::AddField(wxSizer* sizer, wxWindow* field) {

@@ -97,5 +97,5 @@ void PlaceholderTextCtrl::OnPaste(wxClipboardTextEvent& event) {
     return;
   }
   // Paste only what fits; WriteText is the user's edit and sends wxEVT_TEXT.
-  if (room > 0) WriteText(pasted.Left(room));
+  if (room > 0) WriteText(pasted.Left(static_cast<size_t>(room)));
 }

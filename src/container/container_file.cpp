@@ -47,7 +47,7 @@ bool WriteUInt32(wxFile& file, uint32_t value) {
 wxString ReadMagic(wxFile& file) {
   char bytes[CONTAINER_MAGIC_SIZE];
   const size_t read = ReadBytes(file, bytes, sizeof bytes);
-  const size_t length = std::find(bytes, bytes + read, '\0') - bytes;
+  const auto length = static_cast<size_t>(std::find(bytes, bytes + read, '\0') - bytes);
   if (length == 0) return wxString();
   return wxString(bytes, wxConvLibc, length);
 }

@@ -81,7 +81,7 @@ bool ExeContainer::Read(const wxString& path) {
   }
   const uint32_t file_size = static_cast<uint32_t>(length);
 
-  if (file_size < CONTAINER_MAGIC_SIZE || file.Seek(file_size - CONTAINER_MAGIC_SIZE) == wxInvalidOffset ||
+  if (file_size < CONTAINER_MAGIC_SIZE || file.Seek(static_cast<wxFileOffset>(file_size - CONTAINER_MAGIC_SIZE)) == wxInvalidOffset ||
       ReadMagic(file) != CONTAINER_MAGIC) {
     m_exe_size = file_size;
     return true;

@@ -127,7 +127,7 @@ void ChildEcho::WriteBlock(const char* block, size_t size) {
     const size_t chunk = std::min(PIPE_READ_CHUNK, size - done);
     const void* nul = std::memchr(block + done, '\0', chunk);
     if (!nul) continue;
-    Write(block + run, static_cast<const char*>(nul) - (block + run), false);
+    Write(block + run, static_cast<size_t>(static_cast<const char*>(nul) - (block + run)), false);
     run = done + chunk;
   }
   Write(block + run, size - run, true);

@@ -68,7 +68,7 @@ bool OpenWithBusyCursor(const wxString& target) {
 void MainFrame::OnHelpMenu(wxCommandEvent& event) {
   const int entry_count = static_cast<int>(m_definition["gui"].Size());
   const int index = event.GetId() - MENU_ID_BASE - entry_count;
-  const rapidjson::Value& entry = m_definition["help"][index];
+  const rapidjson::Value& entry = m_definition["help"][static_cast<rapidjson::SizeType>(index)];
   const std::string type = GetString(entry, "type", "");
   const wxString tag = TagOf(type);
 

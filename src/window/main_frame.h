@@ -49,6 +49,9 @@ class MainFrame : public wxFrame {
   // The composed command of the current entry with the current values.
   wxString ComposeCommand() const;
 
+  // The gui entry of the current mode.
+  const rapidjson::Value& CurrentEntry() const;
+
  private:
   // At start-up, with no definition given: the one the executable carries,
   // else "gui_definition.json", else the default one.

@@ -18,7 +18,7 @@ void MainFrame::CreateMenus() {
   const int entry_count = static_cast<int>(gui.Size());
   if (entry_count >= 2) {
     for (int i = 0; i < entry_count; ++i) {
-      mode_menu->Append(MENU_ID_BASE + i, GetWxString(gui[i], "label", wxString()));
+      mode_menu->Append(MENU_ID_BASE + i, GetWxString(gui[static_cast<rapidjson::SizeType>(i)], "label", wxString()));
       mode_menu->Bind(wxEVT_MENU, &MainFrame::OnModeMenu, this, MENU_ID_BASE + i);
     }
   }
@@ -45,8 +45,12 @@ void MainFrame::CreateMenus() {
   Fit();
 }
 
+const rapidjson::Value& MainFrame::CurrentEntry() const {
+  return m_definition["gui"][static_cast<rapidjson::SizeType>(m_mode)];
+}
+
 void MainFrame::UpdatePanel() {
-  const rapidjson::Value& entry = m_definition["gui"][m_mode];
+  const rapidjson::Value& entry = CurrentEntry();
   platform::PrintOut(wxString::Format("[UpdatePanel] Lable: %s\n", GetWxString(entry, "label", wxString())));
   platform::PrintOut(wxString::Format("[UpdatePanel] Command: %s\n", GetWxString(entry, "command_str", wxString())));
   SetTitle(GetWxString(entry, "window_name", "Velmora"));
@@ -65,7 +69,7 @@ void MainFrame::UpdatePanel() {
 
   m_run_button = new wxButton(m_panel, wxID_EXECUTE, GetWxString(entry, "button", "Run"),
                               wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-  inner_sizer->Add(m_run_button, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_HORIZONTAL, 0);
+  inner_sizer->Add(m_run_button, wxSizerFlags().FixedMinSize().CentreHorizontal());
   outer_sizer->Add(inner_sizer, 0, wxALL, layout::kPanelBorder);
   m_panel->SetSizerAndFit(outer_sizer);
   m_panel->Show();

@@ -12,7 +12,7 @@
 #include "window/main_frame.h"
 
 wxString MainFrame::ComposeCommand() const {
-  return ComposeCommandLine(m_definition["gui"][m_mode], m_components, wxGetCwd());
+  return ComposeCommandLine(CurrentEntry(), m_components, wxGetCwd());
 }
 
 void MainFrame::RunCommand(wxCommandEvent&) {
@@ -29,7 +29,7 @@ void MainFrame::RunCommand(wxCommandEvent&) {
     m_run_button->SetLabel("Processing...");
     const wxString command = ComposeCommand();
     platform::PrintOut(wxString::Format("[RunCommand] Command: %s\n", command));
-    const rapidjson::Value& entry = m_definition["gui"][m_mode];
+    const rapidjson::Value& entry = CurrentEntry();
     const bool check_exit_code = GetBool(entry, "check_exit_code");
     const int exit_success = GetInt(entry, "exit_success", 0);
     show_last_line = GetBool(entry, "show_last_line");

@@ -58,7 +58,7 @@ TEST_F(ChoiceTest, YieldsTheValueOrTheLabelOfThePickedItem) {
     choice->SetSelection(i);
     EXPECT_EQ(component->GetRawValue(), expected[i]);
   }
-  EXPECT_EQ(m_sizer->GetItem(size_t{1})->GetFlag(), wxFIXED_MINSIZE | wxBOTTOM);
+  EXPECT_EQ(m_sizer->GetItem(size_t{1})->GetFlag(), static_cast<int>(wxFIXED_MINSIZE) | wxBOTTOM);
 }
 
 TEST_F(ChoiceTest, TwoItemsWithOneLabelStayApart) {
@@ -116,7 +116,7 @@ TEST_F(CheckTest, SingleBoxYieldsItsValueWhileChecked) {
   ASSERT_NE(first->GetToolTip(), nullptr);
   EXPECT_EQ(second->GetToolTip(), nullptr);
   EXPECT_EQ(m_sizer->GetItem(size_t{0})->GetBorder(), 13);
-  EXPECT_EQ(m_sizer->GetItem(size_t{0})->GetFlag(), wxFIXED_MINSIZE | wxBOTTOM);
+  EXPECT_EQ(m_sizer->GetItem(size_t{0})->GetFlag(), static_cast<int>(wxFIXED_MINSIZE) | wxBOTTOM);
 
   EXPECT_FALSE(first->GetValue());
   EXPECT_EQ(with_value->GetRawValue(), "");

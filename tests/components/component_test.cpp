@@ -80,7 +80,7 @@ TEST_F(ComponentBaseTest, StaticTextHasTheWideGapAndNoConfig) {
   ASSERT_EQ(m_sizer->GetItemCount(), 3u);
   for (size_t i = 0; i < 3; ++i) {
     const wxSizerItem* item = m_sizer->GetItem(i);
-    EXPECT_EQ(item->GetFlag(), wxFIXED_MINSIZE | wxBOTTOM);
+    EXPECT_EQ(item->GetFlag(), static_cast<int>(wxFIXED_MINSIZE) | wxBOTTOM);
     EXPECT_EQ(item->GetBorder(), 13);
     EXPECT_EQ(item->GetProportion(), 0);
   }
@@ -114,7 +114,7 @@ TEST_F(ComponentBaseTest, EveryLabelledKindPutsItsLabelFirstWithTheNarrowGap) {
     auto* text = dynamic_cast<wxStaticText*>(label->GetWindow());
     ASSERT_NE(text, nullptr) << json;
     EXPECT_EQ(text->GetLabel(), "L");
-    EXPECT_EQ(label->GetFlag(), wxFIXED_MINSIZE | wxBOTTOM);
+    EXPECT_EQ(label->GetFlag(), static_cast<int>(wxFIXED_MINSIZE) | wxBOTTOM);
     EXPECT_EQ(label->GetBorder(), 3);
     EXPECT_EQ(m_sizer->GetItem(before + 1)->GetBorder(), 13) << json;
   }

@@ -120,7 +120,7 @@ TEST_F(Panel, AnEntryWithoutComponentsHasOnlyTheRunButtonWithinItsBorders) {
   EXPECT_LT(button_size.x, 200) << "the fixture no longer shows the minimum width";
   wxSizerItem* button_item = inner->GetItem(button);
   ASSERT_NE(button_item, nullptr);
-  EXPECT_EQ(button_item->GetFlag(), wxFIXED_MINSIZE | wxALIGN_CENTER_HORIZONTAL);
+  EXPECT_EQ(button_item->GetFlag(), static_cast<int>(wxFIXED_MINSIZE) | wxALIGN_CENTER_HORIZONTAL);
   EXPECT_EQ(button_item->GetBorder(), 0);
 
   const wxSize size = panel->GetClientSize();

@@ -183,7 +183,8 @@ TEST_F(RunCommandTest, FailureShowsTheErrorWhileProcessingAndRestoresTheLabelAft
 // plain ASCII as an octal escape.
 std::string PrintfBytes(const std::string& bytes) {
   std::string command = "printf '";
-  for (const unsigned char byte : bytes) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7f && byte != '\'' && byte != '\\' && byte != '%') {
       command += static_cast<char>(byte);
     } else {

@@ -152,7 +152,7 @@ TEST_P(StartupChoice, PicksTheDefinitionAndReportsEachStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, StartupChoice, ::testing::ValuesIn(kStartupCases),
-                         [](const ::testing::TestParamInfo<StartupCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<StartupCase>& param_info) { return param_info.param.name; });
 
 using Startup = FrameTest;
 
