@@ -130,11 +130,10 @@ wxSpinButton* CreateStepButton(wxWindow* parent) { return new CompactSpinButton(
 
 namespace {
 
-// A child's pipes are file streams here; -1 for a stream of another kind or one at its end.
-int OpenDescriptor(wxInputStream& stream) {
+// A child's pipes are file streams here; -1 for a stream of another kind.
+int DescriptorOf(wxInputStream& stream) {
   auto* file_stream = dynamic_cast<wxFileInputStream*>(&stream);
-  if (!file_stream || stream.Eof()) return -1;
-  return file_stream->GetFile()->fd();
+  return file_stream ? file_stream->GetFile()->fd() : -1;
 }
 
 class WakeOnInput : public wxEventLoopSourceHandler {
@@ -155,9 +154,9 @@ constexpr int kFlowPauseMs = 1;
 }  // namespace
 
 void EnlargePipe(wxInputStream& stream) {
-  auto* file_stream = dynamic_cast<wxFileInputStream*>(&stream);
+  const int fd = DescriptorOf(stream);
   // Refused beyond the system's limit for unprivileged processes: the pipe then stays as it is.
-  if (file_stream) fcntl(file_stream->GetFile()->fd(), F_SETPIPE_SZ, 1 << 20);
+  if (fd >= 0) fcntl(fd, F_SETPIPE_SZ, 1 << 20);
 }
 
 OutputWait::OutputWait(wxInputStream& out, wxInputStream& err) : m_out(out), m_err(err) {}
@@ -168,7 +167,7 @@ void OutputWait::Wait() {
   m_woken = false;
   std::vector<pollfd> pipes;
   for (wxInputStream* stream : {&m_out, &m_err}) {
-    const int fd = OpenDescriptor(*stream);
+    const int fd = stream->Eof() ? -1 : DescriptorOf(*stream);  // a pipe at its end would wake the loop at once
     if (fd >= 0) pipes.push_back({fd, POLLIN, 0});
   }
   if (!pipes.empty() && poll(pipes.data(), pipes.size(), kFlowPauseMs) > 0) return;

@@ -165,12 +165,12 @@ off_t OffsetInOwnFile(const void* address) {
   struct stat own;
   off_t offset = -1;
   char line[4096];
-  while (offset < 0 && stat("/proc/self/exe", &own) == 0 && std::fgets(line, sizeof line, maps)) {
+  const bool known = stat("/proc/self/exe", &own) == 0;
+  while (known && offset < 0 && std::fgets(line, sizeof line, maps)) {
     uintptr_t start = 0, end = 0;
     unsigned long long file_offset = 0, inode = 0;
-    unsigned major = 0, minor = 0;
-    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %*s %llx %x:%x %llu", &start, &end, &file_offset, &major,
-                    &minor, &inode) == 6 &&
+    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %*s %llx %*x:%*x %llu", &start, &end, &file_offset, &inode) ==
+            4 &&
         start <= wanted && wanted < end && inode == own.st_ino) {
       offset = static_cast<off_t>(file_offset + (wanted - start));
     }

@@ -44,12 +44,12 @@ std::unique_ptr<CommandProcess> StartChild(const wxString& command) {
 // keeping both tails, until one stream has ended, or the child itself has,
 // and neither has bytes waiting: a program that the command started in the
 // background may hold both streams open for as long as it runs.
-void ReadOutput(CommandProcess& process, platform::OutputWait& wait, std::string& out_tail, std::string& err_tail) {
+void ReadOutput(CommandProcess& process, platform::OutputWait& wait, std::vector<char>& buffer,
+                std::string& out_tail, std::string& err_tail) {
   wxInputStream& out = *process.GetInputStream();
   wxInputStream& err = *process.GetErrorStream();
   platform::EnlargePipe(out);
   platform::EnlargePipe(err);
-  std::vector<char> buffer(kReadBlock);
   ChildEcho echo;
   auto last_events = Clock::now();
   for (;;) {
@@ -75,10 +75,9 @@ void ReadOutput(CommandProcess& process, platform::OutputWait& wait, std::string
 // The window's event loop runs until the library reports the child's end. A
 // child that still writes would fill its pipe and never end: what it writes
 // now is read and dropped.
-void WaitForEnd(CommandProcess& process, platform::OutputWait& wait) {
+void WaitForEnd(CommandProcess& process, platform::OutputWait& wait, std::vector<char>& buffer) {
   wxInputStream& out = *process.GetInputStream();
   wxInputStream& err = *process.GetErrorStream();
-  std::vector<char> buffer(kReadBlock);
   while (process.m_running) {
     const bool drained_out = ReadStreamChunk(out, buffer.data(), buffer.size()) > 0;
     const bool drained_err = ReadStreamChunk(err, buffer.data(), buffer.size()) > 0;
@@ -117,11 +116,13 @@ std::string RunProcess(const wxString& command, bool check_exit_code, int exit_s
 
   platform::OutputWait wait(*process->GetInputStream(), *process->GetErrorStream());
   process->m_wait = &wait;
+  // One buffer for every read of the run, kept and dropped alike.
+  std::vector<char> buffer(kReadBlock);
   std::string out_tail;
   std::string err_tail;
-  ReadOutput(*process, wait, out_tail, err_tail);
+  ReadOutput(*process, wait, buffer, out_tail, err_tail);
   const std::string last_line = LastLine(out_tail);
-  WaitForEnd(*process, wait);
+  WaitForEnd(*process, wait, buffer);
   process->m_wait = nullptr;
   return Judge(*process, err_tail, last_line, check_exit_code, exit_success, show_last_line);
 }
