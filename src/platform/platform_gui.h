@@ -15,13 +15,19 @@ class wxWindow;
 
 namespace platform {
 
-// Opens target, an http or https address or "file:" and a path, in the
-// default browser or with the file's default application, as the window
-// library's wxLaunchDefaultBrowser does. False when nothing could open it.
-// Where an opener program reports its result (xdg-open), it is awaited for a
-// few seconds with the window's events processed meanwhile; one still busy
-// after that counts as having opened the target.
-bool OpenWithDefaultApplication(const wxString& target);
+// Opens an http or https address in the default browser. False when
+// nothing could open it.
+bool OpenUrl(const wxString& url);
+
+// Opens the file or folder at path (relative to the working directory) with
+// its default application: exactly the one the path names, whatever its name
+// holds ("%", "#", spaces), never a name read as an address. False when
+// nothing could open it.
+bool OpenFile(const wxString& path);
+
+// Both: where an opener program reports its result (xdg-open), it is
+// awaited for a few seconds with the window's events processed meanwhile;
+// one still busy after that counts as having opened the target.
 
 // Appends a menu item whose id may be a stock one (wxID_EXIT) with nothing
 // of the stock item but its id: GTK would add its accelerator (Ctrl+Q) and

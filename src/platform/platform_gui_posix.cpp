@@ -2,6 +2,7 @@
 #include "platform/platform_gui.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
@@ -62,15 +63,14 @@ class OpenerProcess : public wxProcess {
   int m_status = -1;
 };
 
-// Runs xdg-open, the desktop's opener, and waits for its answer: it ends
-// with a status other than 0 when it found nothing to open the target with.
+// Runs xdg-open, the desktop's opener, with target (an address, or a file's
+// plain path) and waits for its answer: it ends with a status other than 0
+// when it found nothing to open the target with.
 bool OpenWithXdgOpen(const wxString& target) {
   wxString path;
   wxString opener_path;
   if (!wxGetEnv("PATH", &path) || !wxFindFileInPath(&opener_path, path, "xdg-open")) return false;
-  // It takes a file as its plain path.
-  const wxString argument = target.StartsWith("file:") ? wxFileName::URLToFileName(target).GetFullPath() : target;
-  const wchar_t* argv[] = {opener_path.wc_str(), argument.wc_str(), nullptr};
+  const wchar_t* argv[] = {opener_path.wc_str(), target.wc_str(), nullptr};
   auto* opener = new OpenerProcess;
   if (wxExecute(argv, wxEXEC_ASYNC, opener) == 0) {
     delete opener;
@@ -94,10 +94,20 @@ bool OpenWithXdgOpen(const wxString& target) {
 
 }  // namespace
 
-bool OpenWithDefaultApplication(const wxString& target) {
-  // The library's own launch would take a started xdg-open for success,
-  // whatever it answers.
-  return ShowWithGtk(target) || OpenWithXdgOpen(target);
+// The library's own launch would take a started xdg-open for success,
+// whatever it answers.
+bool OpenUrl(const wxString& url) { return ShowWithGtk(url) || OpenWithXdgOpen(url); }
+
+bool OpenFile(const wxString& path) {
+  // The file the kernel finds at path, as the existence check did: links and
+  // ".." resolved by the file system, not folded as text.
+  char* resolved = realpath(path.fn_str(), nullptr);
+  if (!resolved) return false;
+  const wxString absolute(resolved, *wxConvFileName);
+  std::free(resolved);
+  // GTK takes a URI, in which every reserved byte of the name is escaped;
+  // xdg-open takes the plain path, which it would otherwise decode.
+  return ShowWithGtk(wxFileName::FileNameToURL(wxFileName(absolute))) || OpenWithXdgOpen(absolute);
 }
 
 wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text) {

@@ -13,7 +13,11 @@
 namespace platform {
 
 // The shell reports its result before it returns.
-bool OpenWithDefaultApplication(const wxString& target) { return wxLaunchDefaultBrowser(target); }
+bool OpenUrl(const wxString& url) { return wxLaunchDefaultBrowser(url); }
+
+// The path itself goes to the shell (ShellExecuteEx): a "file:" text would be
+// read as an address, with "%41" taken for "A".
+bool OpenFile(const wxString& path) { return wxLaunchDefaultApplication(path); }
 
 // Windows gives a stock id nothing but a label, and only an empty one.
 wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text) { return menu->Append(id, text); }

@@ -56,11 +56,11 @@ wxString TargetOf(const rapidjson::Value& entry, const std::string& type) {
   return wxString();
 }
 
-bool OpenWithBusyCursor(const wxString& target) {
+bool OpenWithBusyCursor(const std::string& type, const wxString& target) {
   wxBusyCursor busy;
   // The library would add a box of its own to ours.
   wxLogNull no_library_box;
-  return platform::OpenWithDefaultApplication(target);
+  return type == "file" ? platform::OpenFile(target) : platform::OpenUrl(target);
 }
 
 }  // namespace
@@ -80,13 +80,12 @@ void MainFrame::OnHelpMenu(wxCommandEvent& event) {
     return;
   }
   platform::PrintOut(wxString::Format("%s%s\n", tag, target));
-  if (type == "file") target = "file:" + target;
 
   // Waiting for the opener's answer lets events through: the window is busy
   // meanwhile, as during a run (unless this comes inside one).
   const bool own_busy = !m_running;
   if (own_busy) BeginBusy();
-  if (!OpenWithBusyCursor(target)) {
+  if (!OpenWithBusyCursor(type, target)) {
     ReportError(tag, "Failed to open " + wxString::FromUTF8(type) + " by an unexpected error.");
   }
   if (own_busy) EndBusy();

@@ -2,10 +2,12 @@
 // handler folders are empty and a stand-in xdg-open, first on PATH, notes
 // what it is asked to open.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -20,33 +22,49 @@ namespace {
 
 // Set before the window library starts, since the desktop library reads
 // these folders once; the test program's own environment comes back at its
-// end. The opener answers as the file "answer" says: it succeeds, it fails
-// ("fail"), or it stays busy until the file "release" appears ("busy"; it
-// gives up after a minute, failing).
+// end. Two openers note what they are asked to open, one line each:
+// - the desktop's handler for plain text, which GTK launches with the file
+//   it names ("desktop <path>"); no other type has a handler;
+// - xdg-open, first on PATH ("xdg-open <argument>"), which answers as the
+//   file "answer" says: it succeeds, it fails ("fail"), or it stays busy
+//   until the file "release" appears ("busy"; it gives up after a minute,
+//   failing).
 struct StandInOpener {
   StandInOpener() {
     if (RunningOnWindows()) return;
-    const std::string empty = folder.Path() + "/empty";
+    const std::string share = folder.Path() + "/share";
+    const std::string data = folder.Path() + "/data";
+    const std::string config = folder.Path() + "/config";
     const std::string bin = folder.Path() + "/bin";
-    mkdir(empty.c_str(), 0755);
-    mkdir(bin.c_str(), 0755);
+    for (const std::string& dir : {share, data, data + "/applications", config, bin}) mkdir(dir.c_str(), 0755);
+    // The types of files come from the system's database; no handler of the system's is seen.
+    symlink("/usr/share/mime", (share + "/mime").c_str());
     log = folder.Path() + "/opened.txt";
     answer = folder.Path() + "/answer";
     release = folder.Path() + "/release";
     ended = folder.Path() + "/ended";
     const std::string script = bin + "/xdg-open";
-    WriteFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + log + "'\n" +
+    WriteFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf 'xdg-open %s\\n' \"$a\"; done >> '" + log + "'\n" +
                           "case \"$(cat '" + answer + "' 2>/dev/null)\" in\n"
                           "fail) exit 4 ;;\n"
                           "busy) i=0; while [ ! -e '" + release + "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
                           "  touch '" + ended + "'; exit 3 ;;\n"
                           "esac\n");
     chmod(script.c_str(), 0755);
-    for (const char* name : {"XDG_DATA_DIRS", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) environment.Set(name, empty);
+    const std::string handler = folder.Path() + "/desktop-handler";
+    WriteFile(handler, "#!/bin/sh\nfor a in \"$@\"; do printf 'desktop %s\\n' \"$a\"; done >> '" + log + "'\n");
+    chmod(handler.c_str(), 0755);
+    WriteFile(data + "/applications/velmora-test-handler.desktop",
+              "[Desktop Entry]\nType=Application\nName=Velmora test handler\nExec=" + handler +
+                  " %u\nMimeType=text/plain;\n");
+    WriteFile(config + "/mimeapps.list", "[Default Applications]\ntext/plain=velmora-test-handler.desktop\n");
+    environment.Set("XDG_DATA_DIRS", share);
+    environment.Set("XDG_DATA_HOME", data);
+    environment.Set("XDG_CONFIG_HOME", config);
     environment.Unset("BROWSER");
     const char* path = std::getenv("PATH");
     environment.Set("PATH", bin + ":" + (path ? path : "/usr/bin:/bin"));
-    no_opener_path = empty + ":/usr/bin:/bin";
+    no_opener_path = share + ":/usr/bin:/bin";
   }
   TempDir folder;
   EnvironmentScope environment;
@@ -62,19 +80,19 @@ constexpr long kErrorStyle = wxOK | wxCENTRE | wxICON_ERROR;
 struct HelpCase {
   const char* entry;        // the help entry
   const char* line;         // the console line (tag included)
-  const char* launched;     // what the opener got; nullptr: nothing launched
+  const char* launched;     // what an opener got, "@DIR@" for the frame's folder; nullptr: nothing launched
   const char* box;          // the error box; nullptr: none
 };
 
 const HelpCase kHelpCases[] = {
     {R"({"type":"url","label":"h","url":"example.org/docs?q=1"})", "[OpenURL] https://example.org/docs?q=1",
-     "https://example.org/docs?q=1", nullptr},
+     "xdg-open https://example.org/docs?q=1", nullptr},
     {R"({"type":"url","label":"h","url":"HTTP://Example.org/A"})", "[OpenURL] HTTP://Example.org/A",
-     "HTTP://Example.org/A", nullptr},
+     "xdg-open HTTP://Example.org/A", nullptr},
     {R"({"type":"url","label":"h","url":"Https://example.org"})", "[OpenURL] Https://example.org",
-     "Https://example.org", nullptr},
+     "xdg-open Https://example.org", nullptr},
     {R"({"type":"url","label":"h","url":"mailto:someone@example.org"})",
-     "[OpenURL] https://mailto:someone@example.org", "https://mailto:someone@example.org", nullptr},
+     "[OpenURL] https://mailto:someone@example.org", "xdg-open https://mailto:someone@example.org", nullptr},
     {R"({"type":"url","label":"h","url":"ftp://example.org"})",
      "[OpenURL] Error: Unsupported scheme detected. It should be http or https. (ftp)", nullptr,
      "Unsupported scheme detected. It should be http or https. (ftp)"},
@@ -90,8 +108,21 @@ const HelpCase kHelpCases[] = {
     {R"({"type":"url","label":"h","url":"File://x"})",
      "[OpenURL] Error: Use 'file' type for a path, not 'url' type. (File://x)", nullptr,
      "Use 'file' type for a path, not 'url' type. (File://x)"},
-    {R"({"type":"file","label":"h","path":"docs"})", "[OpenFile] docs", "docs", nullptr},
-    {R"({"type":"file","label":"h","path":"docs/read me.txt"})", "[OpenFile] docs/read me.txt", "docs/read me.txt",
+    // A folder has no handler: xdg-open gets its plain absolute path.
+    {R"({"type":"file","label":"h","path":"docs"})", "[OpenFile] docs", "xdg-open @DIR@/docs", nullptr},
+    // Plain text goes to its handler through GTK, which must be handed a URI
+    // with every reserved byte escaped: "docA.txt" or "my 100% #1.txt"
+    // beside these must never be opened.
+    {R"({"type":"file","label":"h","path":"docs/read me.txt"})", "[OpenFile] docs/read me.txt",
+     "desktop @DIR@/docs/read me.txt", nullptr},
+    {R"({"type":"file","label":"h","path":"doc%41.txt"})", "[OpenFile] doc%41.txt",
+     "desktop @DIR@/doc%41.txt", nullptr},
+    {R"({"type":"file","label":"h","path":"my 100%25 #1.txt"})", "[OpenFile] my 100%25 #1.txt",
+     "desktop @DIR@/my 100%25 #1.txt", nullptr},
+    // A name with ".." opens the file the file system finds, through the link.
+    {R"({"type":"file","label":"h","path":"linked/../doc%41.txt"})", "[OpenFile] linked/../doc%41.txt",
+     "desktop @DIR@/elsewhere/doc%41.txt", nullptr},
+    {R"({"type":"file","label":"h","path":"doc%41.bin"})", "[OpenFile] doc%41.bin", "xdg-open @DIR@/doc%41.bin",
      nullptr},
     {R"({"type":"file","label":"h","path":"missing.txt"})", "[OpenFile] Error: File does not exist. (missing.txt)",
      nullptr, "File does not exist. (missing.txt)"},
@@ -109,6 +140,14 @@ class HelpMenu : public FrameTest {
     }
     mkdir((m_dir / "docs").c_str(), 0755);
     WriteFile(m_dir / "docs/read me.txt", "help");
+    for (const char* name : {"doc%41.txt", "docA.txt", "my 100%25 #1.txt", "my 100% #1.txt"}) {
+      WriteFile(m_dir / name, "help");
+    }
+    WriteFile(m_dir / "doc%41.bin", std::string("\0\x01\x02binary", 9));
+    mkdir((m_dir / "elsewhere").c_str(), 0755);
+    mkdir((m_dir / "elsewhere/deeper").c_str(), 0755);
+    WriteFile(m_dir / "elsewhere/doc%41.txt", "help");
+    symlink("elsewhere/deeper", (m_dir / "linked").c_str());
   }
   void TearDown() override {
     if (!IsSkipped()) {
@@ -153,8 +192,11 @@ TEST_F(HelpMenu, OpensWhatTheChecksLetThroughAndExplainsTheRest) {
       EXPECT_TRUE(boxes.empty()) << c.entry;
     }
     if (c.launched) {
+      std::string launched = c.launched;
+      const size_t dir = launched.find("@DIR@");
+      if (dir != std::string::npos) launched.replace(dir, 5, std::filesystem::canonical(m_dir.Path()).string());
       EXPECT_TRUE(WaitFor([] { return !Opened().empty(); })) << "nothing launched for " << c.entry;
-      EXPECT_EQ(Opened(), std::vector<std::string>{c.launched}) << c.entry;
+      EXPECT_EQ(Opened(), std::vector<std::string>{launched}) << c.entry;
     } else {
       ProcessEvents();
       EXPECT_TRUE(Opened().empty()) << c.entry;
@@ -170,7 +212,7 @@ TEST_F(HelpMenu, EachItemOpensItsOwnEntry) {
   const std::string text = Captured([&] { Choose(MenuNamed(frame, "Help"), MENU_ID_BASE + 3); });
   EXPECT_EQ(LinesWith(text, "[Open"), std::vector<std::string>{"[OpenURL] https://two.example"});
   EXPECT_TRUE(WaitFor([] { return !Opened().empty(); }));
-  EXPECT_EQ(Opened(), std::vector<std::string>{"https://two.example"});
+  EXPECT_EQ(Opened(), std::vector<std::string>{"xdg-open https://two.example"});
 }
 
 TEST_F(HelpMenu, WithNothingToOpenWithTheFailureIsReported) {
@@ -255,7 +297,7 @@ TEST_F(HelpMenu, AnOpenerStillBusyAfterAWhileCountsAsSuccessAndTheWindowAnswersM
   EXPECT_TRUE(menus_off) << "the menus stay on while the handler waits";
   EXPECT_FALSE(FileExists(opener.ended)) << "the handler waited for the opener to give up";
   EXPECT_EQ(LinesWith(text, "[Open"), std::vector<std::string>{"[OpenURL] https://example.org"});
-  EXPECT_EQ(Opened(), std::vector<std::string>{"https://example.org"});
+  EXPECT_EQ(Opened(), std::vector<std::string>{"xdg-open https://example.org"});
   EXPECT_TRUE(Dialogs().Empty());
   EXPECT_TRUE(frame->GetMenuBar()->IsEnabledTop(0));
   EXPECT_FALSE(frame->IsRunning());
