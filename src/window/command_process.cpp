@@ -41,9 +41,11 @@ std::unique_ptr<CommandProcess> StartChild(const wxString& command) {
 }
 
 // Reads both streams, standard output first in every pass, echoing it and
-// keeping both tails, until one stream has ended, or the child itself has,
-// and neither has bytes waiting: a program that the command started in the
-// background may hold both streams open for as long as it runs.
+// keeping both tails, until both have ended, or the child itself has and
+// neither has bytes waiting: a program that the command started in the
+// background may hold both streams open for as long as it runs. A stream
+// that ends early leaves the other one read to its end, so that nothing
+// written later goes unjudged.
 void ReadOutput(CommandProcess& process, platform::OutputWait& wait, std::vector<char>& buffer,
                 std::string& out_tail, std::string& err_tail) {
   wxInputStream& out = *process.GetInputStream();
@@ -59,30 +61,24 @@ void ReadOutput(CommandProcess& process, platform::OutputWait& wait, std::vector
     const size_t err_read = ReadStreamChunk(err, buffer.data(), buffer.size());
     AppendBlockToTail(err_tail, buffer.data(), err_read, STDERR_TRIM_THRESHOLD, STDERR_TRIM_KEEP);
     if (out_read > 0 || err_read > 0) {
+      // Output in full flow must not freeze the window.
       if (Clock::now() - last_events >= kEventInterval) {
         wxTheApp->Yield();
         last_events = Clock::now();
       }
       continue;
     }
-    if ((out.Eof() || err.Eof() || !process.m_running) && !out.CanRead() && !err.CanRead()) break;
+    if (((out.Eof() && err.Eof()) || !process.m_running) && !out.CanRead() && !err.CanRead()) break;
     wait.Wait();  // the window's events meanwhile
     last_events = Clock::now();
   }
   echo.Finish();
 }
 
-// The window's event loop runs until the library reports the child's end. A
-// child that still writes would fill its pipe and never end: what it writes
-// now is read and dropped.
-void WaitForEnd(CommandProcess& process, platform::OutputWait& wait, std::vector<char>& buffer) {
-  wxInputStream& out = *process.GetInputStream();
-  wxInputStream& err = *process.GetErrorStream();
-  while (process.m_running) {
-    const bool drained_out = ReadStreamChunk(out, buffer.data(), buffer.size()) > 0;
-    const bool drained_err = ReadStreamChunk(err, buffer.data(), buffer.size()) > 0;
-    if (!drained_out && !drained_err && process.m_running) wait.Wait();
-  }
+// Both streams have ended, or the child has: the window's event loop runs
+// until the library reports the child's end.
+void WaitForEnd(CommandProcess& process, platform::OutputWait& wait) {
+  while (process.m_running) wait.Wait();
 }
 
 // Any error output makes the run fail, whatever the exit code; then the exit code, when it is checked.
@@ -116,13 +112,13 @@ std::string RunProcess(const wxString& command, bool check_exit_code, int exit_s
 
   platform::OutputWait wait(*process->GetInputStream(), *process->GetErrorStream());
   process->m_wait = &wait;
-  // One buffer for every read of the run, kept and dropped alike.
+  // One buffer for every read of the run.
   std::vector<char> buffer(kReadBlock);
   std::string out_tail;
   std::string err_tail;
   ReadOutput(*process, wait, buffer, out_tail, err_tail);
   const std::string last_line = LastLine(out_tail);
-  WaitForEnd(*process, wait, buffer);
+  WaitForEnd(*process, wait);
   process->m_wait = nullptr;
   return Judge(*process, err_tail, last_line, check_exit_code, exit_success, show_last_line);
 }

@@ -120,17 +120,13 @@ const ChildCase kChildren[] = {
        EXPECT_LE(box.message.size(), 4096u) << "only the tail of the error output is kept";
        EXPECT_EQ(box.message, wxString(box.message.size(), 'e'));
      }},
-    // The read loop may end before the first error line arrives or just
-    // after it; what comes after the loop has ended is never read.
+    // What comes after one stream has closed is read and judged all the same.
     {"closes its output and keeps writing errors", "exec 1>&-; echo first >&2; sleep 0.3; echo later >&2",
-     false, true,
-     [](const RecordedDialog& box) {
-       if (box.caption == "Success") {
-         EXPECT_EQ(box.message, "Success!");
-       } else {
-         IsError(box, "first\n");
-       }
-     }},
+     false, true, [](const RecordedDialog& box) { IsError(box, "first\nlater\n"); }},
+    {"closes its output and only then writes an error", "exec 1>&-; sleep 0.3; echo late error >&2", false, true,
+     [](const RecordedDialog& box) { IsError(box, "late error\n"); }},
+    {"closes its error output and only then writes its last line", "exec 2>&-; echo first; sleep 0.3; echo last",
+     false, true, [](const RecordedDialog& box) { IsSuccess(box, "last\n"); }},
     {"reads its input", "read line; echo \"got:$line:$?\"", false, true,
      [](const RecordedDialog& box) { IsSuccess(box, "got::1\n"); }},
     {"killed by a signal", "kill -9 $$", true, false,

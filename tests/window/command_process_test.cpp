@@ -1,8 +1,10 @@
 // Running a child: the echo, the tails, the last line, and how the end and
 // the error are decided. Every child is a real one, run through /bin/sh.
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -201,24 +203,21 @@ TEST_F(ChildProcess, ACommandThatReadsItsInputSeesItsEnd) {
   EXPECT_EQ(Launch("read line; echo \"got:$line:$?\""), "got::1\n");
 }
 
-TEST_F(ChildProcess, OutputAfterTheReadLoopCannotHangTheWait) {
-  // Each child closes one stream, so the read loop ends while it sleeps;
-  // then it writes far more than a pipe holds into the other.
-  const char* commands[] = {
-      "exec 1>&-; sleep 0.5; head -c 400000 /dev/zero >&2",
-      "exec 2>&-; sleep 0.5; head -c 400000 /dev/zero",
-  };
-  for (const char* command : commands) {
-    const HangDeadline deadline(std::string("the end of a child that writes after the read loop: ") + command);
-    // Whether the loop ends before the other stream's first bytes or after
-    // them decides between success and failure; either way the text is a tail.
-    std::string text;
-    try {
-      text = Launch(command);
-    } catch (const std::runtime_error& error) {
-      text = error.what();
-    }
-    EXPECT_LE(text.size(), STDERR_TRIM_THRESHOLD) << command;
+TEST_F(ChildProcess, OutputAfterOneStreamHasEndedIsReadAndJudged) {
+  if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
+  // Each child closes one stream, pauses, then writes far more than a pipe
+  // holds into the other: all of it is read, and the tails are its end.
+  const std::string errors(400000, 'e');
+  {
+    const HangDeadline deadline("the end of a child that writes errors after closing its output");
+    EXPECT_THROW_MSG(Launch("exec 1>&-; sleep 0.3; head -c 400000 /dev/zero | tr '\\0' e >&2"), std::runtime_error,
+                     AllOf(Not(IsEmpty()), SizeIs(Le(STDERR_TRIM_THRESHOLD)), IsTheEndOf(errors)));
+  }
+  {
+    const HangDeadline deadline("the end of a child that writes output after closing its errors");
+    std::string line;
+    Captured([&] { line = Launch("exec 2>&-; sleep 0.3; head -c 400000 /dev/zero; printf '\\nlast'", false, 0, true); });
+    EXPECT_EQ(line, "last");
   }
 }
 
@@ -258,18 +257,36 @@ TEST_F(ChildProcess, ARunEndsWithTheCommandNotWithWhatItLeftRunning) {
 }
 
 // A child that writes without a pause until the window reacts: events must be
-// processed while its output streams in, or it would never end.
+// processed while its output streams in, or it would never end; also once
+// its other stream has closed. The event is posted from another thread once
+// the flood is under way, as a click would come.
 TEST_F(ChildProcess, EventsAreProcessedWhileOutputStreamsIn) {
   if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
-  const HangDeadline deadline("a child that writes until an event of the window stops it");
-  bool handled = false;
-  wxTheApp->CallAfter([this, &handled] {
-    handled = true;
-    WriteFile(m_dir / "stop", "");
-  });
-  std::string line;
-  // The capture keeps the stream of ticks out of the test log.
-  Captured([&] { line = Launch("while [ ! -e stop ]; do echo tick; done; echo done", false, 0, true); });
-  EXPECT_TRUE(handled);
-  EXPECT_EQ(line, "done\n");
+  // The pause lets the pipes run dry once before the flood; the echo after
+  // the end of "yes" ends a line that it may have left half written.
+  const char* commands[] = {
+      "echo start; sleep 0.2; yes tick & touch flooding; while [ ! -e stop ]; do sleep 0.01; done; kill $!; wait; "
+      "echo; echo done",
+      "exec 2>&-; echo start; sleep 0.2; yes tick & touch flooding; while [ ! -e stop ]; do sleep 0.01; done; "
+      "kill $!; wait; echo; echo done",
+  };
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    for (const char* name : {"stop", "flooding"}) std::remove((m_dir / name).c_str());
+    const HangDeadline deadline(std::string("a child that writes until an event of the window stops it: ") + command);
+    bool handled = false;
+    std::thread clicker([this, &handled] {
+      while (!FileExists(m_dir / "flooding")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      wxTheApp->CallAfter([this, &handled] {
+        handled = true;
+        WriteFile(m_dir / "stop", "");
+      });
+    });
+    std::string line;
+    // The capture keeps the stream of ticks out of the test log.
+    Captured([&] { line = Launch(command, false, 0, true); });
+    clicker.join();
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(line, "done\n");
+  }
 }
