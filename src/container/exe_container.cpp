@@ -22,9 +22,19 @@ wxString WithNumber(const char* format, uint32_t value) {
 
 wxString WithPath(const char* text, const wxString& path) { return wxString(text) + " (" + path + ")"; }
 
-// A directory opens for reading on POSIX but holds no bytes to read.
+// Neither waits for a pipe's peer; a folder does not open for reading.
 bool OpenForReading(wxFile& file, const wxString& path) {
-  return !wxDirExists(path) && file.Open(path, wxFile::read);
+  const int fd = platform::OpenWithoutWaiting(path, platform::FileAccess::Read);
+  if (fd < 0) return false;
+  file.Attach(fd);
+  return true;
+}
+
+bool OpenForWriting(wxFile& file, const wxString& path, int permissions) {
+  const int fd = platform::OpenWithoutWaiting(path, platform::FileAccess::Write, permissions);
+  if (fd < 0) return false;
+  file.Attach(fd);
+  return true;
 }
 
 // A half-written executable is worse than none. Only a plain file goes: never
@@ -151,7 +161,7 @@ bool ExeContainer::OpenSourceAndOutput(wxFile& source, wxFile& output, const wxS
   if (platform::IsSameFile(m_exe_path, out_path)) return Fail("Can NOT overwrite the executable itself.");
   // The output is an executable: where permissions say so, it may be run.
   const int access = wxS_DEFAULT | wxS_IXUSR | wxS_IXGRP | wxS_IXOTH;
-  if (!output.Open(out_path, wxFile::write, access)) return Fail(WithPath("Failed to open a file.", out_path));
+  if (!OpenForWriting(output, out_path, access)) return Fail(WithPath("Failed to open a file.", out_path));
   return true;
 }
 

@@ -95,7 +95,7 @@ void AppendMember(rapidjson::Value& object, const std::string& name, rapidjson::
 }
 
 bool WriteInPlace(const rapidjson::Value& value, const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "wb");
+  FILE* file = platform::OpenStreamWithoutWaiting(path, platform::FileAccess::Write);
   if (!file) return false;
   const bool written = WritePretty(value, file);
   const bool closed = std::fclose(file) == 0;
@@ -105,12 +105,8 @@ bool WriteInPlace(const rapidjson::Value& value, const std::string& path) {
 }  // namespace
 
 void LoadJson(const std::string& path, rapidjson::Document& document) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  // POSIX opens a folder for reading; it holds no text on any platform.
-  if (file && platform::IsFolder(file)) {
-    std::fclose(file);
-    file = nullptr;
-  }
+  // A named pipe without a writer reads as empty, a folder as nothing.
+  FILE* file = platform::OpenStreamWithoutWaiting(path, platform::FileAccess::Read);
   if (!file) throw std::runtime_error("Failed to open " + path);
   std::vector<char> buffer(kFileBufferSize);
   rapidjson::FileReadStream stream(file, buffer.data(), buffer.size());

@@ -105,8 +105,24 @@ bool IsSameFile(const wxString& a, const wxString& b);
 // running executable's own file.
 bool IsRunningExecutable(const std::string& path);
 
-// True when an open file is a folder: POSIX opens folders for reading.
-bool IsFolder(FILE* file);
+// How OpenWithoutWaiting opens a file.
+enum class FileAccess {
+  Read,
+  Write,  // created (with the permissions given, less the umask), or truncated when it exists
+};
+
+// Opens a file as the runtime's open does, binary and not inherited by
+// children, but never waits for a peer: a named pipe that nobody has open
+// for writing reads as ended at once, and one that nobody reads fails to
+// open for writing (ENXIO). Once open, a pipe with a peer, a device and a
+// file are read and written as always. A folder does not open for reading.
+// Returns the runtime's file descriptor, or -1 with errno set. The path is
+// narrow, as ToLocalBytes makes it, or a wxString as wxFile takes it.
+int OpenWithoutWaiting(const std::string& path, FileAccess access, int permissions = 0666);
+int OpenWithoutWaiting(const wxString& path, FileAccess access, int permissions = 0666);
+
+// The same as a buffered stream ("rb" or "wb"); nullptr on failure.
+FILE* OpenStreamWithoutWaiting(const std::string& path, FileAccess access);
 
 // Replaces target by source in one step (the target may exist), keeping the
 // target's permissions. Narrow paths, as ToLocalBytes makes them. False when the file system refuses.

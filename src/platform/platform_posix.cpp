@@ -143,9 +143,46 @@ bool IsRunningExecutable(const std::string& path) {
   return SameIdentity(path.c_str(), "/proc/self/exe");
 }
 
-bool IsFolder(FILE* file) {
+namespace {
+
+int OpenNativeWithoutWaiting(const char* path, FileAccess access, int permissions) {
+  const int flags = access == FileAccess::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
+  const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, permissions);
+  if (fd < 0) return -1;
   struct stat status;
-  return file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+  int error = 0;
+  if (fstat(fd, &status) != 0) {
+    error = errno;
+  } else if (access == FileAccess::Read && S_ISDIR(status.st_mode)) {
+    error = EISDIR;  // POSIX opens folders for reading; they hold no bytes to read
+  } else {
+    // Back to blocking: a pipe with a peer is then waited on as any reader expects.
+    const int status_flags = fcntl(fd, F_GETFL);
+    if (status_flags == -1 || fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) == -1) error = errno;
+  }
+  if (error == 0) return fd;
+  close(fd);
+  errno = error;
+  return -1;
+}
+
+}  // namespace
+
+int OpenWithoutWaiting(const std::string& path, FileAccess access, int permissions) {
+  return OpenNativeWithoutWaiting(path.c_str(), access, permissions);
+}
+
+int OpenWithoutWaiting(const wxString& path, FileAccess access, int permissions) {
+  // The conversion wxFile opens paths with.
+  return OpenNativeWithoutWaiting(path.fn_str(), access, permissions);
+}
+
+FILE* OpenStreamWithoutWaiting(const std::string& path, FileAccess access) {
+  const int fd = OpenWithoutWaiting(path, access);
+  if (fd < 0) return nullptr;
+  FILE* stream = fdopen(fd, access == FileAccess::Read ? "rb" : "wb");
+  if (!stream) close(fd);
+  return stream;
 }
 
 bool RenameOver(const std::string& source, const std::string& target) {

@@ -2,8 +2,10 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include <wx/msw/wrapwin.h>
@@ -214,12 +216,36 @@ bool IsRunningExecutable(const std::string& path) {
   return SameIdentity(WidePath(path).c_str(), ExecutablePath().wc_str());
 }
 
-bool IsFolder(FILE* file) {
-  if (!file) return false;
-  BY_HANDLE_FILE_INFORMATION information;
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &information) != 0 &&
-         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+namespace {
+
+// Windows has no named pipes in its file system that an open could wait on;
+// a folder does not open for reading.
+int OpenWideWithoutWaiting(const std::wstring& path, FileAccess access, int permissions) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int flags = access == FileAccess::Read ? _O_RDONLY : _O_WRONLY | _O_CREAT | _O_TRUNC;
+  const int mode = _S_IREAD | ((permissions & 0200) ? _S_IWRITE : 0);
+  return _wopen(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, mode);
+}
+
+}  // namespace
+
+int OpenWithoutWaiting(const std::string& path, FileAccess access, int permissions) {
+  return OpenWideWithoutWaiting(WidePath(path), access, permissions);
+}
+
+int OpenWithoutWaiting(const wxString& path, FileAccess access, int permissions) {
+  return OpenWideWithoutWaiting(path.ToStdWstring(), access, permissions);
+}
+
+FILE* OpenStreamWithoutWaiting(const std::string& path, FileAccess access) {
+  const int fd = OpenWithoutWaiting(path, access);
+  if (fd < 0) return nullptr;
+  FILE* stream = _fdopen(fd, access == FileAccess::Read ? "rb" : "wb");
+  if (!stream) _close(fd);
+  return stream;
 }
 
 bool RenameOver(const std::string& source, const std::string& target) {

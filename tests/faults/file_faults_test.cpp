@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -89,9 +93,12 @@ class ConsoleFaults : public ::testing::Test {
     WriteFile(m_dir + "/definition.json", kDefinition);
   }
 
-  ChildResult Run(const std::string& program, const std::vector<std::string>& args) const {
+  ChildResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& input = "",
+                  int timeout_seconds = 60) const {
     ChildOptions options;
     options.working_directory = m_dir;
+    options.input = input;
+    options.timeout_seconds = timeout_seconds;
     options.env["LC_ALL"] = "C.UTF-8";
     options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
     return RunChild(program, args, options);
@@ -169,6 +176,91 @@ TEST_F(ConsoleFaults, NothingIsWrittenIntoAReadOnlyFolder) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(folder.Listing(), "") << c.args[0] << " wrote into the read-only folder";
   }
+}
+
+// A named pipe that nobody else has open: a read meets its end at once and
+// a write fails to open, instead of waiting for a peer that never comes.
+TEST_F(ConsoleFaults, ANamedPipeWithoutAPeerHoldsNoCommandUp) {
+  const std::string merged = Merged();
+  const std::string fifo = m_dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string extracting = "Extracting JSON data from the executable...\n";
+  const struct {
+    std::string program;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {m_exe, {"merge", "-f", "-j", "fifo", "-e", "out"}, "",
+       "Error: Failed to parse JSON: The document is empty. (offset: 0)\n"},
+      {m_exe, {"merge", "-f", "-j", "definition.json", "-e", "fifo"},
+       "Importing a json file... (" + m_dir + "/definition.json)\n", "Error: Failed to open a file. (" + fifo + ")\n"},
+      {merged, {"split", "-f", "-j", "fifo", "-e", "out"}, extracting, "Failed to save json file."},
+      {merged, {"split", "-f", "-j", "out.json", "-e", "fifo"}, extracting,
+       "Error: Failed to open a file. (" + fifo + ")\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[3] + " " + c.args[5]);
+    const ChildResult result = Run(c.program, c.args, "", 20);
+    ASSERT_FALSE(result.timed_out) << "the command waited for the pipe's peer";
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_FALSE(FileExists(m_dir + "/out.json"));
+    fs::remove(m_dir + "/out");
+  }
+}
+
+// Pipes that another program holds, as a shell hands them over (a pipe on
+// standard input, bash's <(...) and >(...), a named pipe with a reader), are
+// read and written as files are, also when their peer is slow.
+TEST_F(ConsoleFaults, APipeWithAPeerIsReadAndWrittenAsAFile) {
+  const std::string merged = Merged();
+  const std::string bash = "/bin/bash";
+  if (!FileExists(bash)) GTEST_SKIP() << "bash is not installed";
+  const ChildResult plain = Run(merged, {"split", "-f", "-j", "expected.json", "-e", "plain"});
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  const std::string expected_json = ReadFile(m_dir + "/expected.json");
+  const std::string expected_exe = ReadFile(merged);
+
+  const ChildResult from_stdin = Run(m_exe, {"merge", "-f", "-j", "/dev/stdin", "-e", "out"}, kDefinition);
+  EXPECT_EQ(from_stdin.exit_code, 0) << from_stdin.err;
+  EXPECT_TRUE(ReadFile(m_dir + "/out") == expected_exe) << "merge -j /dev/stdin";
+
+  const ChildResult substituted =
+      Run(bash, {"-c", "'" + m_exe + "' merge -f -j <(sleep 0.3; cat definition.json) -e out"});
+  EXPECT_EQ(substituted.exit_code, 0) << substituted.err;
+  EXPECT_TRUE(ReadFile(m_dir + "/out") == expected_exe) << "merge -j <(...)";
+
+  const ChildResult into = Run(bash, {"-c", "'" + merged + "' split -f -e plain -j >(sleep 0.3; cat > got.json); wait $!"});
+  EXPECT_EQ(into.exit_code, 0) << into.err;
+  EXPECT_EQ(ReadFile(m_dir + "/got.json"), expected_json) << "split -j >(...)";
+
+  // A named pipe whose reader is there before the command starts.
+  const std::string fifo = m_dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string received;
+  std::thread reading([reader, &received] {
+    // Until the command's end, seen as a hang-up once it has written.
+    for (;;) {
+      pollfd wait_for = {reader, POLLIN, 0};
+      if (poll(&wait_for, 1, 20000) <= 0) return;
+      char buffer[4096];
+      const ssize_t n = read(reader, buffer, sizeof buffer);
+      if (n > 0) {
+        received.append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 && (wait_for.revents & POLLHUP)) {
+        return;
+      }
+    }
+  });
+  const ChildResult named = Run(merged, {"split", "-f", "-e", "plain", "-j", "fifo"}, "", 20);
+  reading.join();
+  close(reader);
+  EXPECT_EQ(named.exit_code, 0) << named.err;
+  EXPECT_EQ(received, expected_json) << "split -j into a named pipe with a reader";
 }
 
 // The save writes a temporary file and renames it into place. A rename needs

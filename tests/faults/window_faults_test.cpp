@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -106,6 +108,24 @@ void IsSuccess(const RecordedDialog& box, const wxString& message) {
 void IsError(const RecordedDialog& box, const wxString& message) {
   EXPECT_EQ(box.caption, "Error");
   EXPECT_EQ(box.message, message);
+}
+
+// A named pipe in place of the saved values, which nobody else has open:
+// the window still opens, and the run reports that it could not save.
+TEST_F(WindowFaults, ANamedPipeForTheSavedValuesNeitherHoldsTheWindowNorTheRunUp) {
+  const HangDeadline deadline("the start and the run of a window whose gui_config.json is a named pipe");
+  ASSERT_EQ(mkfifo((m_dir / "gui_config.json").c_str(), 0644), 0);
+  MainFrame* frame =
+      MakeFrame(R"({"gui":[{"label":"Run","command":"echo ran","show_last_line":true,"components":[]}]})", "{}",
+                m_dir.Path());
+  StdoutCapture out;
+  Press(frame);
+  EXPECT_EQ(LinesWith(out.Text(), "[SaveConfig]"),
+            std::vector<std::string>{"[SaveConfig] Error: Failed to write gui_config.json"});
+  const std::vector<RecordedDialog> boxes = Dialogs().Take();
+  ASSERT_EQ(boxes.size(), 1u);
+  IsSuccess(boxes[0], "ran\n");
+  ExpectResponsive(frame);
 }
 
 const ChildCase kChildren[] = {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -38,7 +37,7 @@ struct StandInOpener {
     const std::string bin = folder.Path() + "/bin";
     for (const std::string& dir : {share, data, data + "/applications", config, bin}) mkdir(dir.c_str(), 0755);
     // The types of files come from the system's database; no handler of the system's is seen.
-    symlink("/usr/share/mime", (share + "/mime").c_str());
+    std::filesystem::create_directory_symlink("/usr/share/mime", share + "/mime");
     log = folder.Path() + "/opened.txt";
     answer = folder.Path() + "/answer";
     release = folder.Path() + "/release";
@@ -147,7 +146,7 @@ class HelpMenu : public FrameTest {
     mkdir((m_dir / "elsewhere").c_str(), 0755);
     mkdir((m_dir / "elsewhere/deeper").c_str(), 0755);
     WriteFile(m_dir / "elsewhere/doc%41.txt", "help");
-    symlink("elsewhere/deeper", (m_dir / "linked").c_str());
+    std::filesystem::create_directory_symlink("elsewhere/deeper", m_dir / "linked");
   }
   void TearDown() override {
     if (!IsSkipped()) {
