@@ -128,8 +128,8 @@ bool SaveJson(const rapidjson::Value& value, const std::string& path) {
   // The renamed copy would take the place of a file that may not be written
   // (read-only, or someone else's): fail as writing it in place would.
   if (!platform::CanOpenForWriting(path)) return false;
-  const std::string temporary = path + ".velmora-save";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
+  std::string temporary;
+  FILE* file = platform::CreateReplacementFile(path, &temporary);
   if (!file) return WriteInPlace(value, path);  // e.g. a folder we may not create files in
   const bool written = WritePretty(value, file);
   const bool closed = std::fclose(file) == 0;

@@ -124,8 +124,19 @@ int OpenWithoutWaiting(const wxString& path, FileAccess access, int permissions 
 // The same as a buffered stream ("rb" or "wb"); nullptr on failure.
 FILE* OpenStreamWithoutWaiting(const std::string& path, FileAccess access);
 
-// Replaces target by source in one step (the target may exist), keeping the
-// target's permissions. Narrow paths, as ToLocalBytes makes them. False when the file system refuses.
+// A new file in target's folder for the text that is to replace target:
+// created exclusively under a name that nothing had (never through a link
+// that someone planted there), with target's permissions when target
+// exists and those of a new file otherwise (0666 less the umask). Returns
+// it open for writing ("wb") with its path in *temporary, or nullptr when
+// the folder takes no new file. Narrow paths, as ToLocalBytes makes them.
+FILE* CreateReplacementFile(const std::string& target, std::string* temporary);
+
+// The name CreateReplacementFile tries for target with a random number.
+std::string ReplacementName(const std::string& target, unsigned random);
+
+// Replaces target by source in one step (the target may exist). Narrow
+// paths. False when the file system refuses.
 bool RenameOver(const std::string& source, const std::string& target);
 
 // POSIX only: loads the shared object whose bytes the executable carries at

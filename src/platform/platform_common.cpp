@@ -123,6 +123,12 @@ void WriteConsoleText(FILE* stream, const wxString& text) {
   std::fflush(stream);
 }
 
+std::string ReplacementName(const std::string& target, unsigned random) {
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".%08x.velmora-save", random);
+  return target + suffix;
+}
+
 namespace {
 
 wxString DecodeArgument(const char* argument) { return wxString(argument, wxConvLibc); }

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <random>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -185,9 +186,34 @@ FILE* OpenStreamWithoutWaiting(const std::string& path, FileAccess access) {
   return stream;
 }
 
+FILE* CreateReplacementFile(const std::string& target, std::string* temporary) {
+  struct stat existing;
+  const bool replaces = stat(target.c_str(), &existing) == 0;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = ReplacementName(target, random());
+    // O_EXCL: a name that exists, a link above all, is never opened.
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    // Set on the file itself, so that no name can send it elsewhere.
+    FILE* stream = nullptr;
+    if (!replaces || fchmod(fd, existing.st_mode & 07777) == 0) stream = fdopen(fd, "wb");
+    if (!stream) {
+      close(fd);
+      unlink(name.c_str());
+      return nullptr;
+    }
+    *temporary = name;
+    return stream;
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
 bool RenameOver(const std::string& source, const std::string& target) {
-  struct stat status;
-  if (stat(target.c_str(), &status) == 0) chmod(source.c_str(), status.st_mode & 07777);
   return std::rename(source.c_str(), target.c_str()) == 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
+#include <random>
 #include <sys/stat.h>
 #include <vector>
 
@@ -246,6 +247,37 @@ FILE* OpenStreamWithoutWaiting(const std::string& path, FileAccess access) {
   FILE* stream = _fdopen(fd, access == FileAccess::Read ? "rb" : "wb");
   if (!stream) _close(fd);
   return stream;
+}
+
+FILE* CreateReplacementFile(const std::string& target, std::string* temporary) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = ReplacementName(target, random());
+    const std::wstring wide = WidePath(name);
+    if (wide.empty()) return nullptr;
+    // CREATE_NEW: a name that exists, a link above all, is never opened.
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
+    FILE* stream = fd < 0 ? nullptr : _fdopen(fd, "wb");
+    if (!stream) {
+      if (fd < 0) {
+        CloseHandle(handle);
+      } else {
+        _close(fd);
+      }
+      DeleteFileW(wide.c_str());
+      return nullptr;
+    }
+    *temporary = name;
+    return stream;
+  }
+  return nullptr;
 }
 
 bool RenameOver(const std::string& source, const std::string& target) {

@@ -263,6 +263,57 @@ TEST_F(ConsoleFaults, APipeWithAPeerIsReadAndWrittenAsAFile) {
   EXPECT_EQ(received, expected_json) << "split -j into a named pipe with a reader";
 }
 
+// Anyone who may write in a folder can plant a link under the name a save
+// might write to before renaming it into place; the save must neither write
+// through it, nor change what it points to, nor create its target.
+TEST_F(ConsoleFaults, ASaveNeverWritesThroughALinkPlantedBesideItsFile) {
+  const std::string merged = Merged();
+  const std::string folder = m_dir + "/shared";
+  fs::create_directory(folder);
+  WriteFile(folder + "/victim.txt", "victim");
+  fs::permissions(folder + "/victim.txt", fs::perms::owner_read | fs::perms::owner_write);
+  WriteFile(folder + "/new.json", "{}");
+  const fs::perms shared_mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read;
+  fs::permissions(folder + "/new.json", shared_mode);
+  // The names a save might try: the one earlier versions used, and links to
+  // a file that exists and to one that does not.
+  fs::create_symlink("victim.txt", folder + "/new.json.velmora-save");
+  fs::create_symlink("created.txt", folder + "/fresh.json.velmora-save");
+  for (const char* json : {"new.json", "fresh.json"}) {
+    SCOPED_TRACE(json);
+    const ChildResult result = Run(merged, {"split", "-f", "-e", "plain", "-j", folder + "/" + json});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/" + json))) << "the file became a link";
+    EXPECT_NE(ReadFile(folder + "/" + json).find("\"gui\""), std::string::npos);
+  }
+  EXPECT_EQ(ReadFile(folder + "/victim.txt"), "victim");
+  EXPECT_EQ(fs::status(folder + "/victim.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(folder + "/new.json").permissions(), shared_mode) << "a replaced file keeps its mode";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"fresh.json", "fresh.json.velmora-save", "new.json",
+                                             "new.json.velmora-save", "victim.txt"}))
+      << "nothing else in the folder may change";
+  EXPECT_EQ(fs::read_symlink(folder + "/new.json.velmora-save"), "victim.txt");
+}
+
+// A new file gets what any new file gets: 0666 less the umask.
+TEST_F(ConsoleFaults, ANewJsonFileGetsTheModeOfAnyNewFile) {
+  const std::string merged = Merged();
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    const mode_t before = umask(mask);
+    const ChildResult result = Run(merged, {"split", "-f", "-e", "plain", "-j", "fresh.json"});
+    umask(before);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    struct stat status;
+    ASSERT_EQ(stat((m_dir + "/fresh.json").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << "umask " << std::oct << mask;
+    fs::remove(m_dir + "/fresh.json");
+  }
+}
+
 // The save writes a temporary file and renames it into place. A rename needs
 // only the folder's permission, so a user could replace a file that is not
 // his to write; the save must fail as writing the file itself would.
