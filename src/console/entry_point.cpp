@@ -18,8 +18,8 @@ int UsageError(const wxString& message) {
 
 // By its text, or by what the file is: a link, a linked folder or a hard
 // link names the executable as well as its own path does.
-bool NamesTheExecutable(const wxString& path, const wxString& exe_path) {
-  return path == exe_path || platform::IsSameFile(path, exe_path);
+bool NamesTheExecutable(const wxString& path, const platform::ExecutableFile& exe) {
+  return path == exe.path || platform::IsSameFile(path, exe.read_path);
 }
 
 struct ConsoleOptions {
@@ -62,12 +62,12 @@ void CompletePaths(int command, const wxString& exe_path, ConsoleOptions& option
   options.exe_out = GetAbsolutePath(options.exe_out);
 }
 
-int RunConsoleCommand(int command, const wxString& exe_path, const ConsoleOptions& options) {
+int RunConsoleCommand(int command, const platform::ExecutableFile& exe, const ConsoleOptions& options) {
   switch (command) {
     case CommandId::Merge:
-      return Merge(exe_path, options.json_path, options.exe_out, options.force) ? 1 : 0;
+      return Merge(exe, options.json_path, options.exe_out, options.force) ? 1 : 0;
     case CommandId::Split:
-      return Split(exe_path, options.json_path, options.exe_out, options.force) ? 1 : 0;
+      return Split(exe, options.json_path, options.exe_out, options.force) ? 1 : 0;
     case CommandId::Version:
       platform::PrintOut(wxString::Format("%s\n", ToolVersion));
       return 0;
@@ -84,21 +84,24 @@ int RunConsole(int argc, wchar_t* argv[]) {
   if (command == CommandId::Unknown) {
     return UsageError(wxString::Format("Error: Unknown command detected. (%s)", command_word));
   }
-  const wxString exe_path = platform::ExecutablePath();
+  const platform::ExecutableFile& exe = platform::RunningExecutable();
   ConsoleOptions options;
   const wxString option_error = ReadOptions(argc, argv, options);
   if (!option_error.empty()) return UsageError(option_error);
-  CompletePaths(command, exe_path, options);
-  if (NamesTheExecutable(options.json_path, exe_path) || NamesTheExecutable(options.exe_out, exe_path)) {
+  CompletePaths(command, exe.path, options);
+  if (NamesTheExecutable(options.json_path, exe) || NamesTheExecutable(options.exe_out, exe)) {
     return UsageError("Error: Can NOT overwrite the executable itself.\n");
   }
-  return RunConsoleCommand(command, exe_path, options);
+  return RunConsoleCommand(command, exe, options);
 }
 
 }  // namespace
 
 extern "C" int wmain(int argc, wchar_t* argv[]) {
   std::setlocale(LC_CTYPE, "");
+  // Found before anything else: what is read of the executable later comes
+  // from the file that started, whatever happens to its path meanwhile.
+  platform::RunningExecutable();
   // A launcher may pass no argv[0] at all; that is no argument either.
   if (argc < 2) return EnterWindowSide(argc, argv);
   return RunConsole(argc, argv);

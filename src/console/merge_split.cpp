@@ -33,7 +33,7 @@ bool AskOverwrite(const wxString& path) {
   return first == 'y' || first == 'Y';
 }
 
-bool Merge(const wxString& exe_path, const wxString& json_path, const wxString& exe_out, bool force) {
+bool Merge(const platform::ExecutableFile& exe, const wxString& json_path, const wxString& exe_out, bool force) {
   rapidjson::Document json;
   json.SetObject();
   try {
@@ -48,7 +48,7 @@ bool Merge(const wxString& exe_path, const wxString& json_path, const wxString& 
   }
 
   ExeContainer container;
-  if (!container.Read(exe_path)) {
+  if (!container.Read(exe.path, exe.read_path)) {
     PrintError(container.Error());
     return true;
   }
@@ -65,9 +65,9 @@ bool Merge(const wxString& exe_path, const wxString& json_path, const wxString& 
   return false;
 }
 
-bool Split(const wxString& exe_path, const wxString& json_path, const wxString& exe_out, bool force) {
+bool Split(const platform::ExecutableFile& exe, const wxString& json_path, const wxString& exe_out, bool force) {
   ExeContainer container;
-  if (!container.Read(exe_path)) {
+  if (!container.Read(exe.path, exe.read_path)) {
     PrintError(container.Error());
     return true;
   }

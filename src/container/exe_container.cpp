@@ -78,11 +78,14 @@ bool ExeContainer::Fail(const wxString& message) {
   return false;
 }
 
-bool ExeContainer::Read(const wxString& path) {
+bool ExeContainer::Read(const wxString& path) { return Read(path, path); }
+
+bool ExeContainer::Read(const wxString& path, const wxString& read_path) {
   wxLogNull quiet;  // wxFile logs its failures; ours go to m_error only
   m_exe_path = path;
+  m_read_path = read_path;
   wxFile file;
-  if (!OpenForReading(file, path)) return Fail(WithPath("Failed to open a file.", path));
+  if (!OpenForReading(file, read_path)) return Fail(WithPath("Failed to open a file.", path));
   const wxFileOffset length = file.Length();
   if (length == wxInvalidOffset) return Fail(WithPath("Failed to read a file.", path));
   // Lengths and offsets of the block are 32-bit; a longer file cannot be described.
@@ -155,10 +158,10 @@ bool ExeContainer::CheckBlockFits(const std::string& text) {
 }
 
 bool ExeContainer::OpenSourceAndOutput(wxFile& source, wxFile& output, const wxString& out_path) {
-  if (!OpenForReading(source, m_exe_path)) return Fail(WithPath("Failed to open a file.", m_exe_path));
+  if (!OpenForReading(source, m_read_path)) return Fail(WithPath("Failed to open a file.", m_exe_path));
   // Opening the output truncates it: were it the source (by any name or
   // link), the executable would be gone before a byte was copied.
-  if (platform::IsSameFile(m_exe_path, out_path)) return Fail("Can NOT overwrite the executable itself.");
+  if (platform::IsSameFile(m_read_path, out_path)) return Fail("Can NOT overwrite the executable itself.");
   // The output is an executable: where permissions say so, it may be run.
   const int access = wxS_DEFAULT | wxS_IXUSR | wxS_IXGRP | wxS_IXOTH;
   if (!OpenForWriting(output, out_path, access)) return Fail(WithPath("Failed to open a file.", out_path));

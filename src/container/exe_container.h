@@ -19,6 +19,10 @@ class ExeContainer {
 
   // True when the file has no block, or its block was read and parsed into Json().
   bool Read(const wxString& path);
+  // The same for a file whose bytes are read under another name (the running
+  // executable's descriptor): read_path is opened, by Write too, and path is
+  // what ExePath() and the messages give.
+  bool Read(const wxString& path, const wxString& read_path);
   // Writes the executable part of the file last read to out_path, followed by a
   // block made from Json() when it is an object with members, else no block.
   // Writes nothing over the source, by whatever path, nor a block that Read
@@ -43,6 +47,7 @@ class ExeContainer {
   bool FailWriting(wxFile& output, const wxString& out_path);
 
   wxString m_exe_path;
+  wxString m_read_path;  // where m_exe_path's bytes are read
   uint32_t m_exe_size;
   rapidjson::Document m_json;
   wxString m_error;

@@ -18,7 +18,31 @@ namespace platform {
 // "platforms" list and the suffix of the platform-specific "command_" key.
 const char* PlatformWord();
 
-// Full path of the running executable file (never argv[0]), without a length limit.
+// The running program's own file.
+struct ExecutableFile {
+  ExecutableFile() = default;
+  // A file read by its path, as any other.
+  explicit ExecutableFile(const wxString& at) : path(at), read_path(at) {}
+  ExecutableFile(const wxString& at, const wxString& read_from) : path(at), read_path(read_from) {}
+
+  // Its full path, without a length limit: what messages show, the base of
+  // the default output's name and the folder the window works in.
+  wxString path;
+  // Where its bytes are read: on POSIX the name of a descriptor opened on it
+  // at the start, so that a file renamed over or deleted since is still the
+  // one read; the path itself on Windows, where a running program's file
+  // cannot be replaced. "" when it could not be opened.
+  wxString read_path;
+};
+
+// Found at the first call, which the program's start makes: the file that
+// holds the program's own code (never argv[0], and never the dynamic loader
+// when that started the program). Its path is "" when it cannot be found.
+const ExecutableFile& RunningExecutable();
+// The window module holds a copy of this layer of its own: the program that
+// loads it says which file is running.
+void AdoptRunningExecutable(const ExecutableFile& file);
+// RunningExecutable().path.
 wxString ExecutablePath();
 
 // Makes dir the process's working directory; false when that fails.
@@ -102,7 +126,7 @@ bool CanOpenForWriting(const std::string& path);
 bool IsSameFile(const wxString& a, const wxString& b);
 
 // The same test of a narrow path (as ToLocalBytes makes it) against the
-// running executable's own file.
+// running executable's own file (RunningExecutable()).
 bool IsRunningExecutable(const std::string& path);
 
 // How OpenWithoutWaiting opens a file.
@@ -132,16 +156,14 @@ FILE* OpenStreamWithoutWaiting(const std::string& path, FileAccess access);
 // the folder takes no new file. Narrow paths, as ToLocalBytes makes them.
 FILE* CreateReplacementFile(const std::string& target, std::string* temporary);
 
-// The name CreateReplacementFile tries for target with a random number.
-std::string ReplacementName(const std::string& target, unsigned random);
-
 // Replaces target by source in one step (the target may exist). Narrow
 // paths. False when the file system refuses.
 bool RenameOver(const std::string& source, const std::string& target);
 
 // POSIX only: loads the shared object whose bytes the executable carries at
 // [data, data + size) and returns what its function named entry returns for
-// (argc, argv). Prints the reason and returns 1 when it cannot be loaded.
+// (argc, argv, the running executable's path and read path). Prints the
+// reason and returns 1 when it cannot be loaded.
 int RunEmbeddedModule(const char* data, size_t size, const char* entry, int argc, wchar_t* argv[]);
 
 // Command-line arguments as wide text under the user's locale (POSIX entry

@@ -1,10 +1,12 @@
 // The parts of the platform layer that the runtime library already makes
 // portable: the locale's multibyte conversion, console output and arguments.
 #include "platform/platform.h"
+#include "platform/platform_detail.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <wx/strconv.h>
 
@@ -122,6 +124,26 @@ void WriteConsoleText(FILE* stream, const wxString& text) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
   std::fflush(stream);
 }
+
+namespace {
+
+// Set once, by the first call or by the program that loaded this copy.
+std::optional<ExecutableFile>& KnownExecutable() {
+  static std::optional<ExecutableFile> known;
+  return known;
+}
+
+}  // namespace
+
+const ExecutableFile& RunningExecutable() {
+  std::optional<ExecutableFile>& known = KnownExecutable();
+  if (!known) known = FindRunningExecutable();
+  return *known;
+}
+
+void AdoptRunningExecutable(const ExecutableFile& file) { KnownExecutable() = file; }
+
+wxString ExecutablePath() { return RunningExecutable().path; }
 
 std::string ReplacementName(const std::string& target, unsigned random) {
   char suffix[32];

@@ -1,5 +1,6 @@
 // POSIX side of the platform layer.
 #include "platform/platform.h"
+#include "platform/platform_detail.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -7,12 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
+#include <vector>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <link.h>
 #include <random>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,17 +52,98 @@ bool SameIdentity(const char* a, const char* b) {
 
 const char* PlatformWord() { return "linux"; }
 
-wxString ExecutablePath() {
+namespace {
+
+// One line of the kernel's list of this process's mappings.
+struct Mapping {
+  uintptr_t start = 0;
+  uint64_t file_offset = 0;
+  uint64_t inode = 0;
+  std::string path;  // "" for memory of no file; " (deleted)" ends it once the file is gone
+};
+
+// The mapping that holds address; false when none does or the list cannot be read.
+bool FindMapping(const void* address, Mapping& mapping) {
+  FILE* maps = std::fopen("/proc/self/maps", "re");
+  if (!maps) return false;
+  const auto wanted = reinterpret_cast<uintptr_t>(address);
+  bool found = false;
+  char line[4096 + 256];
+  while (!found && std::fgets(line, sizeof line, maps)) {
+    uintptr_t start = 0;
+    uintptr_t end = 0;
+    unsigned long long file_offset = 0;
+    unsigned long long inode = 0;
+    int path_at = 0;
+    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %*s %llx %*x:%*x %llu %n", &start, &end, &file_offset, &inode,
+                    &path_at) < 4 ||
+        wanted < start || wanted >= end) {
+      continue;
+    }
+    mapping.start = start;
+    mapping.file_offset = file_offset;
+    mapping.inode = inode;
+    mapping.path.assign(line + path_at);
+    if (!mapping.path.empty() && mapping.path.back() == '\n') mapping.path.pop_back();
+    found = true;
+  }
+  std::fclose(maps);
+  return found;
+}
+
+std::string ReadLink(const char* link) {
   // readlink does not say when it truncated: grow the buffer until it fits.
   std::vector<char> buffer(256);
   for (;;) {
-    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n < 0) return wxString();
-    if (static_cast<size_t>(n) < buffer.size()) {
-      return wxString(buffer.data(), wxConvLibc, static_cast<size_t>(n));
-    }
+    const ssize_t n = readlink(link, buffer.data(), buffer.size());
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(n));
     buffer.resize(buffer.size() * 2);
   }
+}
+
+constexpr char kDeletedMark[] = " (deleted)";
+
+bool EndsWithDeletedMark(const std::string& path) {
+  const size_t mark = sizeof kDeletedMark - 1;
+  return path.size() > mark && path.compare(path.size() - mark, mark, kDeletedMark) == 0;
+}
+
+// The kernel names a file that is gone by its last path and a mark.
+std::string WithoutDeletedMark(const std::string& path) {
+  struct stat status;
+  if (!EndsWithDeletedMark(path) || lstat(path.c_str(), &status) == 0) return path;
+  return path.substr(0, path.size() - (sizeof kDeletedMark - 1));
+}
+
+}  // namespace
+
+ExecutableFile FindRunningExecutable() {
+  // /proc/self/exe is the file the kernel started: the program, unless the
+  // dynamic loader was started with the program's name as its argument (the
+  // usual way round a file system that may not run programs). The program's
+  // own headers lie in the mapping of its file either way.
+  const std::string started = ReadLink("/proc/self/exe");
+  std::string path = started;
+  bool through_loader = false;
+  Mapping program;
+  Mapping loader;
+  if (FindMapping(reinterpret_cast<const void*>(getauxval(AT_PHDR)), program) && !program.path.empty() &&
+      program.path[0] == '/' && program.path != started && FindMapping(&_r_debug, loader) &&
+      loader.path == started) {
+    path = program.path;
+    through_loader = true;
+  }
+  // /proc/self/exe opens the file started even once it is gone; a path
+  // found otherwise opens only while it still names that file.
+  int fd = -1;
+  if (!through_loader) {
+    fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  } else if (!EndsWithDeletedMark(path)) {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  const wxString read_path = fd >= 0 ? wxString::Format("/proc/self/fd/%d", fd) : wxString();
+  return ExecutableFile(wxString(WithoutDeletedMark(path).c_str(), wxConvLibc), read_path);
 }
 
 bool SetWorkingDirectory(const wxString& dir) {
@@ -140,8 +226,8 @@ bool IsSameFile(const wxString& a, const wxString& b) {
 }
 
 bool IsRunningExecutable(const std::string& path) {
-  // The kernel's own link to the image, whatever path started it.
-  return SameIdentity(path.c_str(), "/proc/self/exe");
+  // The descriptor's name leads to the program's file, whatever its path does now.
+  return SameIdentity(path.c_str(), RunningExecutable().read_path.fn_str());
 }
 
 namespace {
@@ -219,44 +305,29 @@ bool RenameOver(const std::string& source, const std::string& target) {
 
 namespace {
 
-// Where the bytes at address lie in the executable's own file, from the
-// kernel's list of this process's mappings; -1 when they are not in it.
-off_t OffsetInOwnFile(const void* address) {
-  FILE* maps = std::fopen("/proc/self/maps", "r");
-  if (!maps) return -1;
-  const auto wanted = reinterpret_cast<uintptr_t>(address);
-  struct stat own;
-  off_t offset = -1;
-  char line[4096];
-  const bool known = stat("/proc/self/exe", &own) == 0;
-  while (known && offset < 0 && std::fgets(line, sizeof line, maps)) {
-    uintptr_t start = 0, end = 0;
-    unsigned long long file_offset = 0, inode = 0;
-    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %*s %llx %*x:%*x %llu", &start, &end, &file_offset, &inode) ==
-            4 &&
-        start <= wanted && wanted < end && inode == own.st_ino) {
-      offset = static_cast<off_t>(file_offset + (wanted - start));
-    }
-  }
-  std::fclose(maps);
-  return offset;
+// Where the bytes at address lie in the executable's own file; -1 when
+// they are not in it.
+off_t OffsetInOwnFile(const void* address, int own) {
+  Mapping mapping;
+  struct stat status;
+  if (!FindMapping(address, mapping) || fstat(own, &status) != 0 || mapping.inode != status.st_ino) return -1;
+  return static_cast<off_t>(mapping.file_offset + (reinterpret_cast<uintptr_t>(address) - mapping.start));
 }
 
 // Fills the module file from the executable's own file, in the kernel: the
 // bytes never pass through this process's memory, which the window side
 // should not pay for. Falls back to writing them from memory.
 bool FillModule(int module, const char* data, size_t size) {
-  off_t offset = OffsetInOwnFile(data);
-  const int own = offset < 0 ? -1 : open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  const wxString& own_path = RunningExecutable().read_path;
+  const int own = own_path.empty() ? -1 : open(own_path.fn_str(), O_RDONLY | O_CLOEXEC);
+  off_t offset = own < 0 ? -1 : OffsetInOwnFile(data, own);
   size_t done = 0;
-  if (own >= 0) {
-    while (done < size) {
-      const ssize_t n = sendfile(module, own, &offset, size - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    close(own);
+  while (offset >= 0 && done < size) {
+    const ssize_t n = sendfile(module, own, &offset, size - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
   }
+  if (own >= 0) close(own);
   while (done < size) {
     const ssize_t n = write(module, data + done, size - done);
     if (n <= 0) return false;
@@ -283,10 +354,11 @@ int RunEmbeddedModule(const char* data, size_t size, const char* entry, int argc
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   close(module);  // the mapping keeps the file
   if (!handle) return ModuleFailure(dlerror());
-  using Entry = int (*)(int, wchar_t**);
+  using Entry = int (*)(int, wchar_t**, const wchar_t*, const wchar_t*);
   const auto function = reinterpret_cast<Entry>(dlsym(handle, entry));
   if (!function) return ModuleFailure(dlerror());
-  return function(argc, argv);
+  const ExecutableFile& exe = RunningExecutable();
+  return function(argc, argv, exe.path.wc_str(), exe.read_path.wc_str());
 }
 
 }  // namespace platform

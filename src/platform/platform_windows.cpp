@@ -1,5 +1,6 @@
 // Windows side of the platform layer.
 #include "platform/platform.h"
+#include "platform/platform_detail.h"
 
 #include <cstdio>
 #include <cerrno>
@@ -126,7 +127,9 @@ void WriteConsoleBytes(FILE* stream, const char* bytes, size_t size) {
 
 const char* PlatformWord() { return "win"; }
 
-wxString ExecutablePath() {
+namespace {
+
+wxString ModuleFileName() {
   // GetModuleFileNameW cuts the path silently at the buffer's end (it only
   // says so by filling it): grow the buffer until the path fits.
   std::vector<wchar_t> buffer(MAX_PATH);
@@ -139,6 +142,11 @@ wxString ExecutablePath() {
     buffer.resize(buffer.size() * 2);
   }
 }
+
+}  // namespace
+
+// Windows lets nobody replace or delete a running program's file.
+ExecutableFile FindRunningExecutable() { return ExecutableFile(ModuleFileName()); }
 
 bool SetWorkingDirectory(const wxString& dir) {
   return !dir.empty() && SetCurrentDirectoryW(dir.wc_str()) != 0;
@@ -214,7 +222,7 @@ bool CanOpenForWriting(const std::string& path) {
 bool IsSameFile(const wxString& a, const wxString& b) { return SameIdentity(a.wc_str(), b.wc_str()); }
 
 bool IsRunningExecutable(const std::string& path) {
-  return SameIdentity(WidePath(path).c_str(), ExecutablePath().wc_str());
+  return SameIdentity(WidePath(path).c_str(), RunningExecutable().read_path.wc_str());
 }
 
 namespace {

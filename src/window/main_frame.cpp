@@ -17,22 +17,22 @@
 #include "window/default_definition.h"
 
 MainFrame::MainFrame(const rapidjson::Value& definition, const rapidjson::Value& config)
-    : MainFrame(definition, config, platform::ExecutablePath()) {}
+    : MainFrame(definition, config, platform::RunningExecutable()) {}
 
 MainFrame::MainFrame(const rapidjson::Value& definition, const rapidjson::Value& config,
-                     const wxString& exe_path)
+                     const platform::ExecutableFile& exe)
     : wxFrame(nullptr, wxID_ANY, ToolName, wxDefaultPosition, wxDefaultSize, MAIN_FRAME_STYLE, "frame") {
   // The definition, the saved values and the commands all live beside the
   // executable, wherever Velmora was started from. A failure here shows up
   // later as a missing file.
-  platform::SetWorkingDirectory(wxPathOnly(exe_path));
+  platform::SetWorkingDirectory(wxPathOnly(exe.path));
 
   platform::PrintOut(wxString::Format("%s v%s by %s\n", ToolName, ToolVersion, ToolAuthor));
 
   m_definition.CopyFrom(definition, m_definition.GetAllocator());
   m_config.CopyFrom(config, m_config.GetAllocator());
 
-  if (!IsNonEmptyObject(m_definition)) ChooseDefinition(exe_path);
+  if (!IsNonEmptyObject(m_definition)) ChooseDefinition(exe);
   if (!IsNonEmptyObject(config)) TryLoadJson("gui_config.json", m_config, false);
   ValidateDefinition(m_definition);
   m_mode = SavedMode();
@@ -41,9 +41,9 @@ MainFrame::MainFrame(const rapidjson::Value& definition, const rapidjson::Value&
 
 MainFrame::~MainFrame() = default;
 
-void MainFrame::ChooseDefinition(const wxString& exe_path) {
+void MainFrame::ChooseDefinition(const platform::ExecutableFile& exe) {
   const bool file_exists = wxFileExists("gui_definition.json");
-  if (TakeEmbeddedDefinition(exe_path, file_exists)) return;
+  if (TakeEmbeddedDefinition(exe, file_exists)) return;
   if (file_exists) {
     // Printed before the load, so it shows even when the load then fails.
     platform::PrintOut("[LoadDefinition] Loaded gui_definition.json\n");
@@ -53,9 +53,9 @@ void MainFrame::ChooseDefinition(const wxString& exe_path) {
   }
 }
 
-bool MainFrame::TakeEmbeddedDefinition(const wxString& exe_path, bool file_exists) {
+bool MainFrame::TakeEmbeddedDefinition(const platform::ExecutableFile& exe, bool file_exists) {
   ExeContainer container;
-  if (!container.Read(exe_path)) {
+  if (!container.Read(exe.path, exe.read_path)) {
     platform::PrintOut(wxString::Format("[LoadDefinition] ERROR: %s\n", container.Error()));
     return false;
   }

@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 
 #include "components/component.h"
+#include "platform/platform.h"
 
 class wxButton;
 class wxCloseEvent;
@@ -29,9 +30,9 @@ class MainFrame : public wxFrame {
   // A definition or config that is an object with members is used as given
   // instead of the one looked for beside the executable.
   MainFrame(const rapidjson::Value& definition, const rapidjson::Value& config);
-  // The same, with the executable taken from exe_path: its folder becomes the
-  // working directory and the file is read for an embedded definition.
-  MainFrame(const rapidjson::Value& definition, const rapidjson::Value& config, const wxString& exe_path);
+  // The same, with the executable given: its folder becomes the working
+  // directory and the file is read for an embedded definition.
+  MainFrame(const rapidjson::Value& definition, const rapidjson::Value& config, const platform::ExecutableFile& exe);
   ~MainFrame() override;
 
   void ShowErrorDialog(const wxString& message, const wxString& caption);
@@ -55,9 +56,9 @@ class MainFrame : public wxFrame {
  private:
   // At start-up, with no definition given: the one the executable carries,
   // else "gui_definition.json", else the default one.
-  void ChooseDefinition(const wxString& exe_path);
+  void ChooseDefinition(const platform::ExecutableFile& exe);
   // False, with the reason on the console, when the executable carries none.
-  bool TakeEmbeddedDefinition(const wxString& exe_path, bool file_exists);
+  bool TakeEmbeddedDefinition(const platform::ExecutableFile& exe, bool file_exists);
   // The saved "_mode" when it names one of the entries, else the first.
   int SavedMode() const;
   void TryLoadJson(const std::string& path, rapidjson::Document& document, bool show_error);

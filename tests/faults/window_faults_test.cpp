@@ -42,7 +42,7 @@ class WindowFaults : public WxTest {
  protected:
   // A frame whose executable, and so its working directory, is in folder.
   MainFrame* MakeFrame(const std::string& definition, const std::string& config, const std::string& folder) {
-    return new MainFrame(ParseFixture(definition), ParseFixture(config), wxString::FromUTF8(folder + "/velmora"));
+    return new MainFrame(ParseFixture(definition), ParseFixture(config), platform::ExecutableFile(wxString::FromUTF8(folder + "/velmora")));
   }
 
   // Presses the run button as a click does; returns when the run is reported.
@@ -166,7 +166,7 @@ TEST_F(WindowFaults, EveryMisbehavingChildEndsItsRunWithItsReport) {
     entry["command"].SetString(c.command, definition.GetAllocator());
     entry.AddMember("check_exit_code", c.check_exit_code, definition.GetAllocator());
     entry.AddMember("show_last_line", c.show_last_line, definition.GetAllocator());
-    auto* frame = new MainFrame(definition, ParseFixture("{}"), wxString::FromUTF8(m_dir / "velmora"));
+    auto* frame = new MainFrame(definition, ParseFixture("{}"), platform::ExecutableFile(wxString::FromUTF8(m_dir / "velmora")));
 
     bool events_during_run = false;
     wxTheApp->CallAfter([&events_during_run, frame] { events_during_run = frame->IsRunning(); });

@@ -3,10 +3,7 @@
 // test's display, runs the command when its button is clicked, and is ended
 // from outside once that is seen.
 #include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <future>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -15,19 +12,12 @@
 #include "child_process.h"
 #include "temp_dir.h"
 #include "test_platform.h"
+#include "window_program.h"
 
 namespace {
 
-constexpr char kXdotool[] = "/usr/bin/xdotool";
 // scripts/test-windows.sh starts velmora.exe under Wine and clicks its button.
 constexpr char kNotOnWindows[] = "finds and clicks the window with xdotool and ends the program with a signal";
-
-std::string Xdotool(const std::vector<std::string>& arguments) {
-  ChildOptions options;
-  options.timeout_seconds = 10;
-  const ChildResult result = RunChild(kXdotool, arguments, options);
-  return result.exit_code == 0 ? result.out : std::string();
-}
 
 // Polls until cond gives a non-empty text or the time is up.
 template <class Cond>
@@ -40,85 +30,11 @@ std::string WaitForText(Cond cond, std::chrono::seconds limit) {
   }
 }
 
-// The first window whose title matches pattern, waiting for it to appear.
-std::string FindWindow(const std::string& pattern, std::chrono::seconds limit) {
-  return WaitForText(
-      [&] {
-        std::istringstream ids(Xdotool({"search", "--name", pattern}));
-        std::string id;
-        ids >> id;
-        return id;
-      },
-      limit);
-}
-
 // The first console lines of a start with the definition beside the executable.
 const std::string kStartFromTheFile =
     "Velmora v0.5.0 by Korvessa\n"
     "[LoadDefinition] Embedded JSON not found.\n"
     "[LoadDefinition] Loaded gui_definition.json\n";
-
-// The executable started without arguments, from another folder, with its window shown.
-struct Started {
-  std::future<ChildResult> run;
-  std::string window;  // "" when it never appeared
-  std::string pid;
-};
-
-// Ends the program from outside; returns what it wrote and how it ended.
-ChildResult End(Started& started) {
-  if (!started.pid.empty()) kill(std::stoi(started.pid), SIGTERM);
-  return started.run.get();
-}
-
-// The frame has no window manager around it: the run button sits at the
-// bottom centre, inside the panel's border of 15 pixels.
-void ClickRunButton(const std::string& window) {
-  std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
-  int width = 0;
-  int height = 0;
-  for (std::string line; std::getline(geometry, line);) {
-    if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-    if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
-  }
-  ASSERT_GT(width, 0);
-  Xdotool({"mousemove", "--window", window, std::to_string(width / 2), std::to_string(height - 15 - 8), "click", "1"});
-}
-
-// A copy of the built executable in a folder of its own, with a definition
-// beside it in which "@TITLE@" becomes a window title no other window has.
-class AppFolder {
- public:
-  explicit AppFolder(const std::string& definition) {
-    std::filesystem::copy_file(VELMORA_EXE_PATH, Exe());
-    m_title = "Velmora end to end " + std::filesystem::path(m_app.Path()).filename().string();
-    std::string text = definition;
-    text.replace(text.find("@TITLE@"), 7, m_title);
-    WriteFile(m_app / "gui_definition.json", text);
-  }
-
-  std::string Exe() const { return m_app / "velmora"; }
-  std::string operator/(const std::string& name) const { return m_app / name; }
-  const std::string& Path() const { return m_app.Path(); }
-
-  // Starts the copy from another folder and waits for its window.
-  Started Start() const {
-    ChildOptions options;
-    options.working_directory = m_elsewhere.Path();
-    options.timeout_seconds = 60;  // only a hang gets this far
-    Started started;
-    const std::string exe = Exe();
-    started.run = std::async(std::launch::async, [exe, options] { return RunChild(exe, {}, options); });
-    started.window = FindWindow(m_title, std::chrono::seconds(30));
-    if (!started.window.empty()) started.pid = Xdotool({"getwindowpid", started.window});
-    return started;
-  }
-
- private:
-  TempDir m_app;
-  TempDir m_elsewhere;
-  std::string m_title;
-};
 
 TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
   if (RunningOnWindows()) GTEST_SKIP() << kNotOnWindows;

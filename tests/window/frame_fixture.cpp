@@ -19,7 +19,7 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& p
 MainFrame* FrameTest::MakeFrame(const std::string& definition, const std::string& config) {
   const rapidjson::Document definition_json = ParseFixture(definition);
   const rapidjson::Document config_json = ParseFixture(config);
-  return new MainFrame(definition_json, config_json, wxString::FromUTF8(ExePath()));
+  return new MainFrame(definition_json, config_json, platform::ExecutableFile(wxString::FromUTF8(ExePath())));
 }
 
 void FrameTest::Press(MainFrame* frame) {

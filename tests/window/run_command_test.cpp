@@ -221,7 +221,7 @@ class ChildTextTest : public RunCommandTest {
         ParseFixture(R"({"gui":[{"label":"Run","command":"","show_last_line":true,"components":[]}]})");
     definition["gui"][0]["command"].SetString(command.c_str(), static_cast<rapidjson::SizeType>(command.size()),
                                               definition.GetAllocator());
-    MainFrame* frame = new MainFrame(definition, ParseFixture("{}"), wxString::FromUTF8(ExePath()));
+    MainFrame* frame = new MainFrame(definition, ParseFixture("{}"), platform::ExecutableFile(wxString::FromUTF8(ExePath())));
     const std::string text = Captured([&] { Press(frame); });
     Report report;
     const std::string command_line = "[RunCommand] Command: " + command + "\n";

@@ -1,0 +1,76 @@
+#include "window_program.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+std::string Xdotool(const std::vector<std::string>& arguments) {
+  ChildOptions options;
+  options.timeout_seconds = 10;
+  const ChildResult result = RunChild(kXdotool, arguments, options);
+  return result.exit_code == 0 ? result.out : std::string();
+}
+
+std::string FindWindow(const std::string& pattern, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    std::istringstream ids(Xdotool({"search", "--name", pattern}));
+    std::string id;
+    ids >> id;
+    if (!id.empty() || std::chrono::steady_clock::now() > deadline) return id;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+void ClickRunButton(const std::string& window) {
+  std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", window}));
+  int width = 0;
+  int height = 0;
+  for (std::string line; std::getline(geometry, line);) {
+    if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+    if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+  }
+  ASSERT_GT(width, 0);
+  Xdotool({"mousemove", "--window", window, std::to_string(width / 2), std::to_string(height - 15 - 8), "click", "1"});
+}
+
+ChildResult End(Started& started) {
+  if (!started.pid.empty()) kill(std::stoi(started.pid), SIGTERM);
+  return started.run.get();
+}
+
+AppFolder::AppFolder(const std::string& definition, const std::string& exe) {
+  std::filesystem::copy_file(exe, Exe());
+  std::filesystem::permissions(Exe(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+  m_title = "Velmora " + std::filesystem::path(m_app.Path()).filename().string();
+  if (definition.empty()) return;
+  std::string text = definition;
+  const size_t title = text.find("@TITLE@");
+  if (title != std::string::npos) text.replace(title, 7, m_title);
+  WriteFile(m_app / "gui_definition.json", text);
+}
+
+Started AppFolder::Start(const StartOptions& start) const {
+  ChildOptions options;
+  options.working_directory = m_elsewhere.Path();
+  options.timeout_seconds = 60;  // only a hang gets this far
+  options.env = start.env;
+  options.unset_env = start.unset_env;
+  std::vector<std::string> command = start.launcher;
+  command.push_back(Exe());
+  const std::string program = command.front();
+  const std::vector<std::string> arguments(command.begin() + 1, command.end());
+  Started started;
+  started.run = std::async(std::launch::async, [program, arguments, options] {
+    return RunChild(program, arguments, options);
+  });
+  started.window = FindWindow(m_title, std::chrono::seconds(30));
+  if (!started.window.empty()) {
+    std::istringstream pid(Xdotool({"getwindowpid", started.window}));
+    pid >> started.pid;
+  }
+  return started;
+}
