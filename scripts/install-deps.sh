@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libwxgtk3.2-dev rapidjson-dev libgtest-dev libgmock-dev
-          xvfb xauth xdotool imagemagick locales python3)
+          xvfb xauth xdotool imagemagick locales python3 gdb)
 case "${1:-}" in
   --windows)
     packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev dpkg-dev

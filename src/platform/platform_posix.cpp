@@ -341,19 +341,75 @@ int ModuleFailure(const std::string& why) {
   return 1;
 }
 
+std::string ErrorText() { return std::strerror(errno); }
+
+// A name of fd that means the same file in every process: a debugger opens
+// the module by the name the loader gives it, and /proc/self would be the
+// debugger's own. The number is this process's as /proc shows it, which a
+// pid namespace without a /proc of its own would not give.
+std::string DescriptorName(int fd) {
+  std::string self = ReadLink("/proc/self");
+  if (self.empty()) self = std::to_string(getpid());
+  return "/proc/" + self + "/fd/" + std::to_string(fd);
+}
+
+// Writes the module into fd and loads it from there: "" with *handle set,
+// or what failed.
+std::string LoadModuleFrom(int fd, const char* data, size_t size, void** handle) {
+  if (!FillModule(fd, data, size)) return "writing it: " + ErrorText();
+  *handle = dlopen(DescriptorName(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!*handle) return std::string("dlopen: ") + dlerror();
+  return std::string();
+}
+
+// Where an unnamed file may hold the module when memory cannot: the first
+// that takes one and lets it run.
+std::vector<std::string> ModuleFolders() {
+  std::vector<std::string> folders;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime) folders.emplace_back(runtime);
+  const char* temporary = std::getenv("TMPDIR");
+  folders.emplace_back(temporary && *temporary ? temporary : "/tmp");
+  const std::string exe = ToLocalBytes(RunningExecutable().path);
+  const size_t slash = exe.rfind('/');
+  if (slash != std::string::npos) folders.push_back(slash == 0 ? "/" : exe.substr(0, slash));
+  return folders;
+}
+
 }  // namespace
 
 int RunEmbeddedModule(const char* data, size_t size, const char* entry, int argc, wchar_t* argv[]) {
-  const int module = memfd_create("velmora-window", MFD_CLOEXEC);
-  if (module < 0) return ModuleFailure(std::strerror(errno));
-  if (!FillModule(module, data, size)) {
+  // In memory first, so that nothing is written to disk. A sandbox may
+  // refuse memfd_create, and a kernel may refuse to run what such a file
+  // holds (vm.memfd_noexec): then an unnamed file (O_TMPFILE), which no
+  // other process can open by a name and which goes with its descriptor.
+  std::vector<std::string> failures;
+  void* handle = nullptr;
+  int module = memfd_create("velmora-window", MFD_CLOEXEC);
+  if (module < 0) {
+    failures.push_back("memfd_create: " + ErrorText());
+  } else if (const std::string failed = LoadModuleFrom(module, data, size, &handle); !failed.empty()) {
+    failures.push_back("memfd_create, then " + failed);
     close(module);
-    return ModuleFailure(std::strerror(errno));
   }
-  const std::string path = "/proc/self/fd/" + std::to_string(module);
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  close(module);  // the mapping keeps the file
-  if (!handle) return ModuleFailure(dlerror());
+  for (const std::string& folder : handle ? std::vector<std::string>() : ModuleFolders()) {
+    module = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0700);
+    if (module < 0) {
+      failures.push_back("a file in " + folder + ": " + ErrorText());
+      continue;
+    }
+    const std::string failed = LoadModuleFrom(module, data, size, &handle);
+    if (failed.empty()) break;
+    failures.push_back("a file in " + folder + ", then " + failed);
+    close(module);
+  }
+  if (!handle) {
+    std::string why;
+    for (const std::string& failure : failures) why += (why.empty() ? "" : "; ") + failure;
+    return ModuleFailure(why);
+  }
+  // The descriptor stays open while the module is loaded, which is until
+  // the end: the name it was loaded by must keep leading to its file.
   using Entry = int (*)(int, wchar_t**, const wchar_t*, const wchar_t*);
   const auto function = reinterpret_cast<Entry>(dlsym(handle, entry));
   if (!function) return ModuleFailure(dlerror());

@@ -31,13 +31,14 @@ bool PrivateMounts(std::string& why) {
   return failure.empty();
 }
 
-bool MountTmpfs(const std::string& path, std::string& why) {
+bool MountTmpfs(const std::string& path, std::string& why, unsigned long flags = 0, const char* size = "256k") {
   if (geteuid() != 0) {
     why = "mounting a small file system needs root";
     return false;
   }
   if (!PrivateMounts(why)) return false;
-  if (mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0) {
+  const std::string options = std::string("size=") + size + ",mode=0755";
+  if (mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | flags, options.c_str()) != 0) {
     why = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
     return false;
   }
@@ -111,3 +112,11 @@ ReadOnlyFolder::~ReadOnlyFolder() {
 }
 
 std::string ReadOnlyFolder::Listing() const { return ListNames(m_dir.Path()); }
+
+NoExecFolder::NoExecFolder() { m_mounted = MountTmpfs(m_dir.Path(), m_why, MS_NOEXEC, "64m"); }
+
+NoExecFolder::~NoExecFolder() {
+  if (m_mounted) Unmount(m_dir.Path());
+}
+
+std::string NoExecFolder::Listing() const { return ListNames(m_dir.Path()); }

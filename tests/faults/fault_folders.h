@@ -1,5 +1,5 @@
 // Folders on which writing fails, for the tests of what Velmora does when a
-// file cannot be written. Mounting needs root and a system that lets it
+// file cannot be written, and one from which nothing may run. Mounting needs root and a system that lets it
 // mount; where that is not possible the folder is not Ready() and the test
 // skips with Why().
 #pragma once
@@ -53,6 +53,26 @@ class ReadOnlyFolder {
  private:
   TempDir m_dir;
   bool m_ready = false;
+  bool m_mounted = false;
+  std::string m_why;
+};
+
+// A file system of its own from which no program may run and no file's code
+// may be mapped (mounted noexec), as a hardened /tmp often is.
+class NoExecFolder {
+ public:
+  NoExecFolder();
+  ~NoExecFolder();
+  NoExecFolder(const NoExecFolder&) = delete;
+  NoExecFolder& operator=(const NoExecFolder&) = delete;
+
+  bool Ready() const { return m_mounted; }
+  const std::string& Why() const { return m_why; }
+  const std::string& Path() const { return m_dir.Path(); }
+  std::string Listing() const;
+
+ private:
+  TempDir m_dir;
   bool m_mounted = false;
   std::string m_why;
 };

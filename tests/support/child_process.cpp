@@ -58,6 +58,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (options.started) options.started(pid);
 
   // Feed standard input without blocking, so a child that never reads cannot stall us.
   signal(SIGPIPE, SIG_IGN);

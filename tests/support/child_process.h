@@ -3,6 +3,7 @@
 // outputs out. A child that outlives the timeout is killed, so no test hangs.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct ChildOptions {
   std::map<std::string, std::string> env;    // added to (or replacing in) the test's environment
   std::vector<std::string> unset_env;        // removed from the environment
   int timeout_seconds = 60;
+  std::function<void(int pid)> started;      // told the child's process id once it runs
 };
 
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -38,7 +39,7 @@ void ClickRunButton(const std::string& window) {
 }
 
 ChildResult End(Started& started) {
-  if (!started.pid.empty()) kill(std::stoi(started.pid), SIGTERM);
+  if (started.pid > 0) kill(started.pid, SIGTERM);
   return started.run.get();
 }
 
@@ -63,14 +64,15 @@ Started AppFolder::Start(const StartOptions& start) const {
   command.push_back(Exe());
   const std::string program = command.front();
   const std::vector<std::string> arguments(command.begin() + 1, command.end());
+  auto pid = std::make_shared<std::promise<int>>();
+  std::future<int> known_pid = pid->get_future();
+  options.started = [pid](int started_pid) { pid->set_value(started_pid); };
   Started started;
   started.run = std::async(std::launch::async, [program, arguments, options] {
     return RunChild(program, arguments, options);
   });
+  // A start that fails before the child runs never tells its pid.
+  if (known_pid.wait_for(std::chrono::seconds(10)) == std::future_status::ready) started.pid = known_pid.get();
   started.window = FindWindow(m_title, std::chrono::seconds(30));
-  if (!started.window.empty()) {
-    std::istringstream pid(Xdotool({"getwindowpid", started.window}));
-    pid >> started.pid;
-  }
   return started;
 }

@@ -39,10 +39,10 @@ struct StartOptions {
 struct Started {
   std::future<ChildResult> run;
   std::string window;
-  std::string pid;  // of the window's process
+  int pid = 0;  // of the process started: the launcher, which passes signals on, or the program
 };
 
-// Ends the program from outside; returns what it wrote and how it ended.
+// Ends the program from outside (SIGTERM); returns what it wrote and how it ended.
 ChildResult End(Started& started);
 
 class AppFolder {

@@ -150,6 +150,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     return result;
   }
   CloseHandle(process.hThread);
+  if (options.started) options.started(static_cast<int>(process.dwProcessId));
 
   auto out = std::make_shared<PipeReader>();
   auto err = std::make_shared<PipeReader>();
