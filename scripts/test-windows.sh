@@ -274,6 +274,24 @@ window_case() {
 window_case success 3 true Success "[UpdatePanel] Lable: Wine check"
 window_case exit-code 0 false Error "[RunCommand] Error: Invalid exit code (3)"
 
+# A child's error text that ends in its own CR LF: the console line carries
+# it once, as written, and then the line's own end.
+error_line_case() {
+  local name=error-line dir=$work/window-error-line
+  mkdir -p "$dir/app"
+  cp "$exe" "$dir/app/velmora.exe"
+  printf '{"gui":[{"label":"Warning","button":"Run","command":"echo warning 1>&2","components":[]}]}' \
+    >"$dir/app/gui_definition.json"
+  window_run "$name" space Error "[RunCommand] Error: warning "
+  local expected=$'[RunCommand] Error: warning \r\n\r\n' content
+  content=$(cat "$dir/out"; echo .)
+  if [[ "$content" != *"$expected"* ]]; then
+    fail "window $name: the error line was not the child's text and one line end"
+    window_output "$name"
+  fi
+}
+error_line_case
+
 # --- Quoted values from a real window ----------------------------------------
 # The command begins with a quoted program path (a folder with a space beside
 # the executable) and passes quoted values that cmd.exe or the program's

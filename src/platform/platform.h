@@ -62,6 +62,12 @@ long StartShellCommand(const wxString& command, wxProcess* process);
 // so that the shell expands nothing inside it.
 wxString QuoteForShell(const wxString& value);
 
+// Appends QuoteForShell(value) to a command line being composed. On Windows
+// the backslashes that end the line so far are doubled first, as before a
+// closing quote: the program's runtime would take them as escaping the
+// opening quote (C:\out dir"\"photo" would arrive as C:\out dir"photo).
+void AppendQuoted(wxString& command, const wxString& value);
+
 // Text in the user's locale (the character-type category, set at start-up
 // from the environment; the ANSI code page on Windows). The narrow form is
 // what the runtime's file functions take. Conversion failure gives "".
@@ -103,6 +109,9 @@ void WriteConsoleBytes(FILE* stream, const char* bytes, size_t size);
 void WriteConsoleText(FILE* stream, const wxString& text);
 inline void PrintOut(const wxString& text) { WriteConsoleText(stdout, text); }
 inline void PrintErr(const wxString& text) { WriteConsoleText(stderr, text); }
+// The same for a text that carries its own line ends (a child's): they go
+// out as they are, as WriteConsoleBytes writes them.
+void PrintOutAsWritten(const wxString& text);
 
 // Copies up to count bytes from the file open as source to the one open as
 // output, each at its current position, inside the operating system where it

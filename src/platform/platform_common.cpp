@@ -108,9 +108,11 @@ wxString FromLocalBytes(const std::string& bytes) {
   return lossy;
 }
 
-void WriteConsoleText(FILE* stream, const wxString& text) {
-  // Narrow output only (in the ANSI code page on Windows): a wide write would
-  // fix the stream's orientation and silence every later narrow write to it.
+namespace {
+
+// Narrow output only (in the ANSI code page on Windows): a wide write would
+// fix the stream's orientation and silence every later narrow write to it.
+std::string ConsoleBytes(const wxString& text) {
   std::string bytes = ToLocalBytes(text);
   if (bytes.empty() && !text.empty()) {
     // A character that the locale cannot hold goes out as UTF-8 on its own,
@@ -121,8 +123,21 @@ void WriteConsoleText(FILE* stream, const wxString& text) {
       bytes += local.empty() ? one.utf8_string() : local;
     }
   }
+  return bytes;
+}
+
+}  // namespace
+
+void WriteConsoleText(FILE* stream, const wxString& text) {
+  const std::string bytes = ConsoleBytes(text);
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
   std::fflush(stream);
+}
+
+void PrintOutAsWritten(const wxString& text) {
+  const std::string bytes = ConsoleBytes(text);
+  WriteConsoleBytes(stdout, bytes.data(), bytes.size());
+  std::fflush(stdout);
 }
 
 namespace {

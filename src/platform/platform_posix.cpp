@@ -169,6 +169,8 @@ wxString QuoteForShell(const wxString& value) {
   return quoted;
 }
 
+void AppendQuoted(wxString& command, const wxString& value) { command += QuoteForShell(value); }
+
 LocalEncoding CurrentLocalEncoding() {
   if (MB_CUR_MAX == 1) return LocalEncoding::SingleByte;
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? LocalEncoding::Utf8 : LocalEncoding::MultiByte;

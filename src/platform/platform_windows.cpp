@@ -188,6 +188,13 @@ wxString QuoteForShell(const wxString& value) {
   return quoted;
 }
 
+void AppendQuoted(wxString& command, const wxString& value) {
+  size_t backslashes = 0;
+  for (auto c = command.rbegin(); c != command.rend() && *c == '\\'; ++c) ++backslashes;
+  command.append(backslashes, '\\');
+  command += QuoteForShell(value);
+}
+
 bool IsReplaceableFile(const std::string& path) {
   const std::wstring wide = WidePath(path);
   if (wide.empty()) return false;

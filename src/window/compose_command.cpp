@@ -17,12 +17,16 @@ wxString ComposeCommandLine(const rapidjson::Value& entry, const std::vector<std
   const rapidjson::Value& pieces = entry["command_splitted"];
   const rapidjson::Value& ids = entry["command_ids"];
 
-  // Every component is asked, whether or not the command names it.
-  std::vector<wxString> values;
+  // Every component is asked, whether or not the command names it. A quoted
+  // value is quoted where it goes, as the text before it may need a change.
+  struct Value {
+    wxString text;
+    bool quoted;
+  };
+  std::vector<Value> values;
   values.reserve(components.size());
   for (const std::unique_ptr<Component>& component : components) {
-    const wxString text = component->GetRawValue();
-    values.push_back(component->HasAddQuotes() ? platform::QuoteForShell(text) : text);
+    values.push_back({component->GetRawValue(), component->HasAddQuotes()});
   }
 
   wxString result;
@@ -33,8 +37,10 @@ wxString ComposeCommandLine(const rapidjson::Value& entry, const std::vector<std
       result += "%";
     } else if (id == kCommandWorkingDirectory) {
       result += working_directory;
+    } else if (const Value& value = values[static_cast<size_t>(id)]; value.quoted) {
+      platform::AppendQuoted(result, value.text);
     } else {
-      result += values[static_cast<size_t>(id)];
+      result += value.text;
     }
     if (k + 1 < pieces.Size()) result += PieceAt(pieces, k + 1);
   }

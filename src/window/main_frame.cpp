@@ -114,7 +114,11 @@ void MainFrame::ValidateDefinition(rapidjson::Document& document) {
 }
 
 void MainFrame::ReportError(const wxString& tag, const wxString& message) {
-  platform::PrintOut(wxString::Format("%sError: %s\n", tag, message));
+  // The message may be a child's own text, whose line ends go out as it
+  // wrote them (as the echo's do); the line's own end is the console's.
+  platform::PrintOut(tag + "Error: ");
+  platform::PrintOutAsWritten(message);
+  platform::PrintOut("\n");
   ShowErrorDialog(message, "Error");
 }
 
