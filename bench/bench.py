@@ -11,6 +11,9 @@ Rows:
   peak memory   the same runs' peak resident memory
   idle wait     Velmora's processor time and wake-ups while its child sleeps,
                 against a shell waiting for the same child
+  answer        the window's answer to a window manager's ping (median and
+                slowest) while its child floods standard output after closing
+                standard error, against the same window idle
   echo stdout   lines of 80 characters echoed to /dev/null, against
                 cat FILE | cat >/dev/null
   echo stderr   the same on the child's standard error only
@@ -33,6 +36,7 @@ import tempfile
 import time
 
 MAP_NOTIFY = 19
+CLIENT_MESSAGE = 33
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 
 
@@ -55,6 +59,9 @@ class XWatch:
         self.x.XPending.argtypes = [ctypes.c_void_p]
         self.x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
         self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
         self.xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.dpy = self.x.XOpenDisplay(display.encode())
@@ -65,6 +72,56 @@ class XWatch:
         self.x.XFlush(self.dpy)
         self.fd = self.x.XConnectionNumber(self.dpy)
         self.event = (ctypes.c_char * 192)()
+        self.maps = []  # mappings seen while waiting for something else
+        self.wm_protocols = self.x.XInternAtom(self.dpy, b"WM_PROTOCOLS", 0)
+        self.net_wm_ping = self.x.XInternAtom(self.dpy, b"_NET_WM_PING", 0)
+        self.pings = 0
+
+    def next_event(self, deadline):
+        """Reads the next event into self.event; False once the deadline has passed."""
+        while not self.x.XPending(self.dpy):
+            left = deadline - time.perf_counter()
+            if left <= 0:
+                return False
+            select.select([self.fd], [], [], left)
+        self.x.XNextEvent(self.dpy, self.event)
+        return True
+
+    def mapped(self):
+        """(time, window) when self.event is the mapping of a window that is not a popup."""
+        kind = ctypes.c_int.from_buffer(self.event, 0).value
+        override_redirect = ctypes.c_int.from_buffer(self.event, 48).value
+        if kind == MAP_NOTIFY and not override_redirect:
+            return time.perf_counter(), ctypes.c_ulong.from_buffer(self.event, 40).value
+        return None
+
+    def ping(self, window, timeout):
+        """Seconds until the window's program answers a _NET_WM_PING, as a window manager asks it; None if it does not.
+
+        GTK answers from its event loop, to the root window: the time is how
+        long the program takes to process a window event.
+        """
+        self.pings += 1
+        message = (ctypes.c_char * 192)()
+        ctypes.c_int.from_buffer(message, 0).value = CLIENT_MESSAGE
+        ctypes.c_ulong.from_buffer(message, 32).value = window
+        ctypes.c_ulong.from_buffer(message, 40).value = self.wm_protocols
+        ctypes.c_int.from_buffer(message, 48).value = 32
+        for index, value in enumerate((self.net_wm_ping, self.pings, window)):
+            ctypes.c_long.from_buffer(message, 56 + 8 * index).value = value
+        start = time.perf_counter()
+        self.x.XSendEvent(self.dpy, window, 0, 0, message)
+        self.x.XFlush(self.dpy)
+        deadline = start + timeout
+        while self.next_event(deadline):
+            seen = self.mapped()
+            if seen:
+                self.maps.append(seen)
+            elif (ctypes.c_int.from_buffer(self.event, 0).value == CLIENT_MESSAGE
+                  and ctypes.c_long.from_buffer(self.event, 56).value == self.net_wm_ping
+                  and ctypes.c_long.from_buffer(self.event, 64).value == self.pings):
+                return time.perf_counter() - start
+        return None
 
     def click(self):
         """Presses and releases the first button where the pointer is; returns when the server has it."""
@@ -75,23 +132,20 @@ class XWatch:
         return time.perf_counter()
 
     def drain(self):
+        self.maps = []
         while self.x.XPending(self.dpy):
             self.x.XNextEvent(self.dpy, self.event)
 
     def wait_map(self, timeout):
         """Time of the next mapping of a window that is not a popup, or None."""
+        if self.maps:
+            return self.maps.pop(0)
         deadline = time.perf_counter() + timeout
-        while True:
-            while self.x.XPending(self.dpy):
-                self.x.XNextEvent(self.dpy, self.event)
-                kind = ctypes.c_int.from_buffer(self.event, 0).value
-                override_redirect = ctypes.c_int.from_buffer(self.event, 48).value
-                if kind == MAP_NOTIFY and not override_redirect:
-                    return time.perf_counter(), ctypes.c_ulong.from_buffer(self.event, 40).value
-            left = deadline - time.perf_counter()
-            if left <= 0:
-                return None, None
-            select.select([self.fd], [], [], left)
+        while self.next_event(deadline):
+            seen = self.mapped()
+            if seen:
+                return seen
+        return None, None
 
 
 class Display:
@@ -322,6 +376,50 @@ class Bench:
                               "at least 0.5", False))
         os.remove(path)
 
+    def answer_rows(self):
+        seconds = 2 if self.quick else 4
+
+        def pings(window, span):
+            latencies = []
+            end = time.perf_counter() + span
+            while time.perf_counter() < end:
+                latency = self.watch.ping(window, 10)
+                latencies.append(10.0 if latency is None else latency)
+                time.sleep(0.02)
+            return latencies
+
+        # The child closes its error output, pauses so that the pipes run
+        # dry once, then floods its standard output.
+        command = f"exec 2>&-; echo start; sleep 0.2; timeout {seconds} yes"
+        exe = self.app_folder("answer", '{"gui":[{"label":"bench","command":%s,"components":[]}]}'
+                              % json_text(command))
+
+        def flooding():
+            process, _, window = self.start_window([exe], os.path.dirname(exe))
+            try:
+                self.click_run(window)
+                time.sleep(0.5)
+                latencies = pings(window, seconds - 1)
+                self.watch.wait_map(seconds + 30)  # the report box
+                return latencies
+            finally:
+                self.end(process)
+
+        def idle():
+            process, _, window = self.start_window([exe], os.path.dirname(exe))
+            try:
+                time.sleep(0.3)
+                return pings(window, seconds - 1)
+            finally:
+                self.end(process)
+
+        a, b = interleaved(max(1, self.runs // 4), flooding, idle)
+        self.rows.append(("the window's answer to a ping while the child floods its output, median",
+                          median(median(x) for x in a) * 1000, median(median(x) for x in b) * 1000, "ms", None,
+                          "-", True))
+        self.rows.append(("the same, the slowest answer of a run", median(max(x) for x in a) * 1000,
+                          median(max(x) for x in b) * 1000, "ms", None, "under 100 ms", True))
+
     def merge_split_rows(self):
         size = 2_000_000 if self.quick else 19_600_000
         big = os.path.join(self.work, "big")
@@ -367,6 +465,7 @@ class Bench:
             self.watch = XWatch(self.display.name)
             self.startup_rows()
             self.idle_rows()
+            self.answer_rows()
             self.echo_rows()
         finally:
             self.display.close()
