@@ -49,6 +49,16 @@ std::string LoaderOf(const std::string& exe) {
   return std::string();
 }
 
+// What may happen to the executable "merged" while it runs, as shell commands.
+struct FileChange {
+  const char* what;
+  const char* change;
+};
+const FileChange kFileChanges[] = {
+    {"renamed over", "cp /bin/sh other && mv -f other merged"},
+    {"deleted", "rm -f merged"},
+};
+
 class ProgramStart : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -129,14 +139,7 @@ TEST_F(ProgramStart, AFileRenamedOverOrDeletedAfterTheStartIsStillTheOneRead) {
   const ChildResult merged = Run(m_exe, {"merge", "-f", "-j", "definition.json", "-e", "tool-source"});
   ASSERT_EQ(merged.exit_code, 0) << merged.err;
   const std::string program = ReadFile(m_exe);
-  const struct {
-    const char* what;
-    const char* change;
-  } cases[] = {
-      {"renamed over", "cp /bin/sh other && mv -f other merged"},
-      {"deleted", "rm -f merged"},
-  };
-  for (const auto& c : cases) {
+  for (const FileChange& c : kFileChanges) {
     SCOPED_TRACE(c.what);
     fs::copy_file(m_dir + "/tool-source", m_dir + "/merged", fs::copy_options::overwrite_existing);
     WriteFile(m_dir + "/plain", "old");
@@ -157,14 +160,7 @@ TEST_F(ProgramStart, AWindowWhoseFileIsChangedAfterTheStartStillShowsItsEmbedded
   const std::string gdb = "/usr/bin/gdb";
   if (!fs::exists(gdb)) GTEST_SKIP() << "gdb is not installed";
   if (!fs::exists(kXdotool)) GTEST_SKIP() << "xdotool is not installed";
-  const struct {
-    const char* what;
-    const char* change;
-  } cases[] = {
-      {"renamed over", "cp /bin/sh other && mv -f other merged"},
-      {"deleted", "rm -f merged"},
-  };
-  for (const auto& c : cases) {
+  for (const FileChange& c : kFileChanges) {
     SCOPED_TRACE(c.what);
     const std::string title = "Velmora changed " + fs::path(m_dir).filename().string() + " " + c.what;
     WriteFile(m_dir + "/embedded.json",

@@ -52,6 +52,19 @@ class WindowFaults : public WxTest {
     frame->RunButton()->HandleWindowEvent(event);
   }
 
+  // Presses the run button of a frame whose values cannot be saved: the run
+  // goes on and ends with one success box showing message.
+  void ExpectARunWithoutItsSave(MainFrame* frame, const wxString& message) {
+    StdoutCapture out;
+    Press(frame);
+    EXPECT_EQ(LinesWith(out.Text(), "[SaveConfig]"),
+              std::vector<std::string>{"[SaveConfig] Error: Failed to write gui_config.json"});
+    std::vector<RecordedDialog> boxes = Dialogs().Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Success");
+    EXPECT_EQ(boxes[0].message, message);
+  }
+
   // The window still answers: a queued call runs and the controls are on.
   static void ExpectResponsive(MainFrame* frame) {
     bool called = false;
@@ -78,16 +91,22 @@ TEST_F(WindowFaults, ASaveOntoAFullDiskKeepsTheSavedValuesAndTheRunGoesOn) {
       R"({"gui":[{"label":"Run","command":"echo %name%","show_last_line":true,)"
       R"("components":[{"label":"Name","id":"name","type":"text"}]}]})",
       "{}", folder.Path());
-  StdoutCapture out;
-  Press(frame);
-  EXPECT_EQ(LinesWith(out.Text(), "[SaveConfig]"),
-            std::vector<std::string>{"[SaveConfig] Error: Failed to write gui_config.json"});
-  const std::vector<RecordedDialog> boxes = Dialogs().Take();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "Success");
-  EXPECT_EQ(boxes[0].message, "kept\n") << "the restored value reached the command";
+  // The restored value reaches the command.
+  ExpectARunWithoutItsSave(frame, "kept\n");
   EXPECT_EQ(ReadFile(folder / "gui_config.json"), saved);
   EXPECT_EQ(folder.Listing(), "gui_config.json");
+  ExpectResponsive(frame);
+}
+
+// A named pipe in place of the saved values, which nobody else has open:
+// the window still opens, and the run reports that it could not save.
+TEST_F(WindowFaults, ANamedPipeForTheSavedValuesNeitherHoldsTheWindowNorTheRunUp) {
+  const HangDeadline deadline("the start and the run of a window whose gui_config.json is a named pipe");
+  ASSERT_EQ(mkfifo((m_dir / "gui_config.json").c_str(), 0644), 0);
+  MainFrame* frame =
+      MakeFrame(R"({"gui":[{"label":"Run","command":"echo ran","show_last_line":true,"components":[]}]})", "{}",
+                m_dir.Path());
+  ExpectARunWithoutItsSave(frame, "ran\n");
   ExpectResponsive(frame);
 }
 
@@ -108,24 +127,6 @@ void IsSuccess(const RecordedDialog& box, const wxString& message) {
 void IsError(const RecordedDialog& box, const wxString& message) {
   EXPECT_EQ(box.caption, "Error");
   EXPECT_EQ(box.message, message);
-}
-
-// A named pipe in place of the saved values, which nobody else has open:
-// the window still opens, and the run reports that it could not save.
-TEST_F(WindowFaults, ANamedPipeForTheSavedValuesNeitherHoldsTheWindowNorTheRunUp) {
-  const HangDeadline deadline("the start and the run of a window whose gui_config.json is a named pipe");
-  ASSERT_EQ(mkfifo((m_dir / "gui_config.json").c_str(), 0644), 0);
-  MainFrame* frame =
-      MakeFrame(R"({"gui":[{"label":"Run","command":"echo ran","show_last_line":true,"components":[]}]})", "{}",
-                m_dir.Path());
-  StdoutCapture out;
-  Press(frame);
-  EXPECT_EQ(LinesWith(out.Text(), "[SaveConfig]"),
-            std::vector<std::string>{"[SaveConfig] Error: Failed to write gui_config.json"});
-  const std::vector<RecordedDialog> boxes = Dialogs().Take();
-  ASSERT_EQ(boxes.size(), 1u);
-  IsSuccess(boxes[0], "ran\n");
-  ExpectResponsive(frame);
 }
 
 const ChildCase kChildren[] = {
