@@ -57,6 +57,12 @@ if [ ! -f "$WINEPREFIX/.velmora-ready" ]; then
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   touch "$WINEPREFIX/.velmora-ready"
 fi
+# The Wine server and its system programs (services.exe, explorer.exe, ...)
+# keep the standard output of the program that started them open until they
+# end: started here with nothing to hold, and kept for the whole run, they
+# never hold a test's output (which ctest would wait for), and every later
+# start is quicker.
+wineserver -p </dev/null >/dev/null 2>&1
 # A crashing program must not wait for someone to close Wine's crash dialog.
 timeout 60 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 \
   || log "could not switch off the crash dialog"
