@@ -18,9 +18,14 @@ Rows:
                 cat FILE | cat >/dev/null
   echo stderr   the same on the child's standard error only
   merge, split  of an executable of 19.6 MB, against cp of the same file
+  Windows       with --windows, under Wine: velmora.exe's processor time
+                while its child sleeps, against the same window idle; the
+                echo of 100 MiB, net of an empty run, against the same child
+                through a pipe into cat, and the floor: a bare MinGW program
+                reading that child through the same kind of pipe as Velmora
 
 Needs Xvfb, xdotool and libX11 (the window rows); python3 only otherwise.
-Usage: bench.py --build DIR [--quick] [--runs N]
+Usage: bench.py --build DIR [--windows DIR] [--quick] [--runs N]
 """
 
 import argparse
@@ -206,8 +211,9 @@ def process_figures(pid):
 
 
 class Bench:
-    def __init__(self, build, quick, runs, work):
+    def __init__(self, build, quick, runs, work, windows=None):
         self.build = build
+        self.windows = windows
         self.quick = quick
         self.runs = runs
         self.work = work
@@ -456,6 +462,128 @@ class Bench:
         a, b = interleaved(self.runs, timed([exe, "ver"]), timed(["cp", definition, os.path.join(big, "x")]))
         self.add("console start: ver (against cp of a small file)", median(a), median(b), "ms", "-")
 
+    # --- Windows, under Wine ----------------------------------------------------
+
+    def wine_env(self):
+        env = dict(self.display.env, WINEPREFIX=os.path.join(self.windows, "wine-prefix"), WINEDEBUG="-all",
+                   WINEDLLOVERRIDES="mscoree,mshtml=")
+        env.pop("WINELOADERNOEXEC", None)
+        return env
+
+    def wine_folder(self, name, command):
+        """velmora.exe with a definition that runs command, and the children it may run."""
+        folder = os.path.join(self.work, "wine-" + name)
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(os.path.join(self.windows, "velmora.exe"), folder)
+        for child in ("sleep_child.exe", "write_lines.exe", "pipe_floor.exe"):
+            shutil.copy(os.path.join(self.windows, "bench", child), folder)
+        with open(os.path.join(folder, "gui_definition.json"), "w") as out:
+            out.write('{"gui":[{"label":"bench","command":%s,"components":[]}]}' % json_text(command))
+        return folder
+
+    def wine_window(self, folder):
+        """Starts velmora.exe in folder; returns (process, window). The process is the Windows program itself."""
+        self.watch.drain()
+        process = subprocess.Popen(["wine", "velmora.exe"], cwd=folder, env=self.wine_env(), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        mapped, window = self.watch.wait_map(60)
+        if mapped is None:
+            process.kill()
+            process.wait()
+            raise RuntimeError("velmora.exe: no window within 60 s")
+        time.sleep(0.5)  # Wine maps the frame before it has drawn its controls
+        return process, window
+
+    def wine_run(self, command, until_box, sample=None):
+        """Clicks the run button of a velmora.exe running command; returns the seconds from the click to the box
+        and what sample(pid) returned meanwhile."""
+        process, window = self.wine_window(self.wine_folder("run", command))
+        try:
+            clicked = self.click_run(window)
+            sampled = sample(process.pid) if sample else None
+            box, _ = self.watch.wait_map(until_box)
+            if box is None:
+                raise RuntimeError(f"velmora.exe: no report box within {until_box} s for {command}")
+            return box - clicked, sampled
+        finally:
+            process.kill()
+            process.wait()
+
+    def wine_rows(self):
+        subprocess.run(["wineserver", "-p"], env=self.wine_env(), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.wine_idle_rows()
+            self.wine_echo_rows()
+        finally:
+            subprocess.run(["wineserver", "-k"], env=self.wine_env(), stderr=subprocess.DEVNULL)
+
+    def wine_idle_rows(self):
+        sleep_seconds = 3 if self.quick else 10
+        span = 1.5 if self.quick else 6
+
+        def measure(pid):
+            time.sleep(1.5)  # the child is running by now
+            ticks0, _ = process_figures(pid)
+            start = time.perf_counter()
+            time.sleep(span)
+            ticks1, _ = process_figures(pid)
+            return (ticks1 - ticks0) / 1e9 / (time.perf_counter() - start) * 100
+
+        def ours():
+            _, cpu = self.wine_run(f"sleep_child.exe {sleep_seconds * 1000}", sleep_seconds + 60, measure)
+            return cpu
+
+        def idle():
+            process, _ = self.wine_window(self.wine_folder("idle", "rem"))
+            try:
+                return measure(process.pid)
+            finally:
+                process.kill()
+                process.wait()
+
+        a, b = interleaved(max(1, self.runs // 4), ours, idle)
+        self.rows.append(("Windows under Wine: velmora.exe's own CPU while the child sleeps", median(a), median(b),
+                          "% of a core", None, "under 0.2 %", True))
+
+    def wine_echo_rows(self):
+        mib = 8 if self.quick else 100
+        size = mib * 1024 * 1024
+        env = self.wine_env()
+        folder = self.wine_folder("echo", "rem")
+
+        def net(timed_run, empty_run):
+            """Bytes per second of a run, net of the same run with no output."""
+            return size / max(timed_run() - empty_run(), 1e-6) / 1e6
+
+        def shell(command):
+            def run():
+                start = time.perf_counter()
+                subprocess.run(["sh", "-c", command], cwd=folder, env=env, check=True, stdin=subprocess.DEVNULL)
+                return time.perf_counter() - start
+            return run
+
+        def ours():
+            return net(lambda: self.wine_run(f"write_lines.exe {mib}", 600)[0],
+                       lambda: self.wine_run("write_lines.exe 0", 600)[0])
+
+        def baseline():
+            return net(shell(f"wine write_lines.exe {mib} | cat >/dev/null"),
+                       shell("wine write_lines.exe 0 | cat >/dev/null"))
+
+        def floor():
+            return net(shell(f"wine pipe_floor.exe 'write_lines.exe {mib}' >/dev/null"),
+                       shell("wine pipe_floor.exe 'write_lines.exe 0' >/dev/null"))
+
+        runs = max(1, self.runs // 4)
+        a, b = interleaved(runs, ours, baseline)
+        self.rows.append((f"Windows under Wine: {mib} MiB of 80-byte lines echoed by velmora.exe (stdout to "
+                          "/dev/null), net of an empty run", median(a), median(b), "MB/s", median(a) / median(b),
+                          "at least 0.5", False))
+        c, d = interleaved(runs, floor, baseline)
+        self.rows.append(("Windows under Wine: the floor, a bare MinGW program reading the same child through the "
+                          "same kind of pipe", median(c), median(d), "MB/s", median(c) / median(d), "-", False))
+
     # --- all ----------------------------------------------------------------------
 
     def run(self):
@@ -467,6 +595,8 @@ class Bench:
             self.idle_rows()
             self.answer_rows()
             self.echo_rows()
+            if self.windows:
+                self.wine_rows()
         finally:
             self.display.close()
 
@@ -487,10 +617,13 @@ def main():
     parser.add_argument("--build", required=True, help="build folder holding velmora and bench/")
     parser.add_argument("--quick", action="store_true", help="every row once, with small data")
     parser.add_argument("--runs", type=int, default=None, help="runs of each side per row (default 11)")
+    parser.add_argument("--windows", default=None,
+                        help="Windows build folder (velmora.exe, bench/*.exe, wine-prefix/): adds the rows under Wine")
     args = parser.parse_args()
     runs = args.runs or (1 if args.quick else 11)
+    windows = os.path.abspath(args.windows) if args.windows else None
     with tempfile.TemporaryDirectory(prefix="velmora-bench-") as work:
-        bench = Bench(os.path.abspath(args.build), args.quick, runs, work)
+        bench = Bench(os.path.abspath(args.build), args.quick, runs, work, windows)
         started = time.perf_counter()
         bench.run()
         print(bench.table())

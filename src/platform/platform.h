@@ -10,8 +10,6 @@
 
 #include <wx/string.h>
 
-class wxProcess;
-
 namespace platform {
 
 // "win" on Windows, "linux" on Linux: the word looked for in a component's
@@ -47,13 +45,6 @@ wxString ExecutablePath();
 
 // Makes dir the process's working directory; false when that fails.
 bool SetWorkingDirectory(const wxString& dir);
-
-// Starts command through the platform's command interpreter (on Windows
-// cmd.exe /s /c "<command>", so that cmd.exe runs exactly the command; /bin/sh
-// -c with the command as one argument elsewhere), asynchronously, with the
-// process object's redirection.
-// Returns the child's pid, or 0 when it could not be started.
-long StartShellCommand(const wxString& command, wxProcess* process);
 
 // Wraps a value so that the command interpreter passes it on as one word.
 // Windows: between double quotes, as the definition format promises, with

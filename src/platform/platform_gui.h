@@ -4,10 +4,11 @@
 // file of their own.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 #include <wx/string.h>
 
-class wxEventLoopBase;
-class wxInputStream;
 class wxMenu;
 class wxMenuItem;
 class wxSpinButton;
@@ -39,32 +40,39 @@ wxMenuItem* AppendPlainItem(wxMenu* menu, int id, const wxString& text);
 // gets less); the Windows control takes any height.
 wxSpinButton* CreateStepButton(wxWindow* parent);
 
-// Lets a child's output pipe hold more (POSIX: up to 1 MiB, as the system
-// allows), so that a child that writes fast is held up less often; nothing
-// where the pipe's size is fixed.
-void EnlargePipe(wxInputStream& stream);
+// The two output streams of a child.
+enum class ChildStream { Output, Error };
 
-// A wait for a running child's output in the window's event loop: Wait()
-// processes the window's events until one of the streams has bytes waiting
-// or has ended, or until Wake() is called from an event handler (the one
-// that learns of the child's end). POSIX has the event loop watch the
-// streams' descriptors, so nothing runs while nothing happens; Windows, whose
-// loop cannot watch pipes, looks at them again after a short pause.
-class OutputWait {
+// A command run through the platform's command interpreter (cmd.exe /s /c
+// "<command>" on Windows, so that cmd.exe runs exactly the command; /bin/sh
+// -c with the command as one argument elsewhere), with nothing on its
+// standard input, and its standard output and error in pipes of up to 1 MiB
+// that are read without blocking. Its end is seen while the window's events
+// are processed.
+class ShellChild {
  public:
-  OutputWait(wxInputStream& out, wxInputStream& err);
-  ~OutputWait();
-  OutputWait(const OutputWait&) = delete;
-  OutputWait& operator=(const OutputWait&) = delete;
+  virtual ~ShellChild() = default;
 
-  void Wait();
-  void Wake();
+  // Reads into buffer up to size of the bytes waiting in stream and returns
+  // how many it read: 0 when none are waiting. Never blocks.
+  virtual size_t Read(ChildStream stream, char* buffer, size_t size) = 0;
+  // True while bytes are waiting in stream.
+  virtual bool HasBytes(ChildStream stream) = 0;
+  // True once stream has ended and everything in it has been read.
+  virtual bool AtEnd(ChildStream stream) = 0;
+  // True until the child's end has been seen.
+  virtual bool Running() = 0;
+  // The child's exit status as a signed 32-bit number, once it has ended.
+  virtual int ExitCode() const = 0;
 
- private:
-  wxInputStream& m_out;
-  wxInputStream& m_err;
-  wxEventLoopBase* m_loop = nullptr;  // the loop of the Wait() under way
-  bool m_woken = false;
+  // Processes the window's events until something happens: bytes or the
+  // end in a stream that has not ended, or the child's end. Nothing runs
+  // while nothing happens: POSIX has the event loop watch the pipes, Windows
+  // waits for the pipes' reads, the child and the window's messages at once.
+  virtual void Wait() = 0;
 };
+
+// Starts command as a ShellChild; nullptr when it could not be started.
+std::unique_ptr<ShellChild> StartShellChild(const wxString& command);
 
 }  // namespace platform

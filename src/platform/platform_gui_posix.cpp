@@ -16,6 +16,7 @@
 #include <wx/evtloopsrc.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/process.h>
 #include <wx/spinbutt.h>
@@ -146,38 +147,133 @@ int DescriptorOf(wxInputStream& stream) {
   return file_stream ? file_stream->GetFile()->fd() : -1;
 }
 
-class WakeOnInput : public wxEventLoopSourceHandler {
- public:
-  explicit WakeOnInput(OutputWait& wait) : m_wait(wait) {}
-  void OnReadWaiting() override { m_wait.Wake(); }
-  void OnWriteWaiting() override {}
-  void OnExceptionWaiting() override { m_wait.Wake(); }
-
- private:
-  OutputWait& m_wait;
-};
-
-// Output in full flow pauses only briefly: this long a look at the pipes
-// comes before the event loop is set up to watch them.
-constexpr int kFlowPauseMs = 1;
-
-}  // namespace
-
+// Lets the pipe hold more (up to 1 MiB, as the system allows), so that a
+// child that writes fast is held up less often.
 void EnlargePipe(wxInputStream& stream) {
   const int fd = DescriptorOf(stream);
   // Refused beyond the system's limit for unprivileged processes: the pipe then stays as it is.
   if (fd >= 0) fcntl(fd, F_SETPIPE_SZ, 1 << 20);
 }
 
-OutputWait::OutputWait(wxInputStream& out, wxInputStream& err) : m_out(out), m_err(err) {}
+// At most size of the bytes waiting in stream; 0 when none are. Never blocks.
+size_t ReadStreamChunk(wxInputStream& stream, char* buffer, size_t size) {
+  if (!stream.CanRead()) return 0;
+  stream.Read(buffer, size);
+  return stream.LastRead();
+}
 
-OutputWait::~OutputWait() = default;
+class PosixShellChild;
 
-void OutputWait::Wait() {
+// Receives the child's end; the library's own handling (an event, or
+// deleting the object) is not wanted: the child owns the object, unless it
+// is gone before the end, which then deletes the object.
+class CommandProcess : public wxProcess {
+ public:
+  explicit CommandProcess(PosixShellChild* child) : wxProcess(wxPROCESS_REDIRECT), m_child(child) {}
+  void OnTerminate(int pid, int status) override;
+  void Abandon() { m_child = nullptr; }
+
+ private:
+  PosixShellChild* m_child;
+};
+
+class WakeOnInput : public wxEventLoopSourceHandler {
+ public:
+  explicit WakeOnInput(PosixShellChild& child) : m_child(child) {}
+  void OnReadWaiting() override;
+  void OnWriteWaiting() override {}
+  void OnExceptionWaiting() override;
+
+ private:
+  PosixShellChild& m_child;
+};
+
+// Output in full flow pauses only briefly: this long a look at the pipes
+// comes before the event loop is set up to watch them.
+constexpr int kFlowPauseMs = 1;
+
+// The child of wxExecute, read through the library's pipe streams; Wait()
+// runs an event loop that watches the pipes' descriptors.
+class PosixShellChild : public ShellChild {
+ public:
+  PosixShellChild() : m_process(new CommandProcess(this)) {}
+  ~PosixShellChild() override {
+    if (m_running) {
+      m_process->Abandon();
+    } else {
+      delete m_process;
+    }
+  }
+
+  bool Start(const wxString& command) {
+    // Set before the start: a child that ends at once is reported from
+    // inside the start call itself, and that report must not be overwritten.
+    m_running = true;
+    const wchar_t* argv[] = {L"/bin/sh", L"-c", command.wc_str(), nullptr};
+    long pid;
+    {
+      wxLogNull no_library_box;  // a failed start is reported by our own error
+      pid = wxExecute(argv, wxEXEC_ASYNC, m_process);
+    }
+    if (pid == 0) {
+      m_running = false;
+      return false;
+    }
+    // Nothing is ever written to the child: a command that reads its input
+    // sees the end at once instead of waiting for ever.
+    m_process->CloseOutput();
+    EnlargePipe(Stream(ChildStream::Output));
+    EnlargePipe(Stream(ChildStream::Error));
+    return true;
+  }
+
+  size_t Read(ChildStream stream, char* buffer, size_t size) override {
+    return ReadStreamChunk(Stream(stream), buffer, size);
+  }
+  bool HasBytes(ChildStream stream) override { return Stream(stream).CanRead(); }
+  bool AtEnd(ChildStream stream) override { return Stream(stream).Eof(); }
+  bool Running() override { return m_running; }
+  int ExitCode() const override { return m_exit_code; }
+  void Wait() override;
+
+  void Ended(int status) {
+    m_exit_code = status;
+    m_running = false;
+    Wake();
+  }
+  void Wake() {
+    m_woken = true;
+    if (m_loop && m_loop->IsRunning()) m_loop->Exit();
+  }
+
+ private:
+  wxInputStream& Stream(ChildStream stream) {
+    return *(stream == ChildStream::Output ? m_process->GetInputStream() : m_process->GetErrorStream());
+  }
+
+  CommandProcess* m_process;  // the library reports the end to it until it is deleted
+  bool m_running = false;
+  int m_exit_code = 1;
+  wxEventLoopBase* m_loop = nullptr;  // the loop of the Wait() under way
+  bool m_woken = false;
+};
+
+void CommandProcess::OnTerminate(int, int status) {
+  if (!m_child) {
+    delete this;
+    return;
+  }
+  m_child->Ended(status);
+}
+void WakeOnInput::OnReadWaiting() { m_child.Wake(); }
+void WakeOnInput::OnExceptionWaiting() { m_child.Wake(); }
+
+void PosixShellChild::Wait() {
   m_woken = false;
   std::vector<pollfd> pipes;
-  for (wxInputStream* stream : {&m_out, &m_err}) {
-    const int fd = stream->Eof() ? -1 : DescriptorOf(*stream);  // a pipe at its end would wake the loop at once
+  for (const ChildStream stream : {ChildStream::Output, ChildStream::Error}) {
+    // A pipe at its end would wake the loop at once.
+    const int fd = Stream(stream).Eof() ? -1 : DescriptorOf(Stream(stream));
     if (fd >= 0) pipes.push_back({fd, POLLIN, 0});
   }
   if (!pipes.empty() && poll(pipes.data(), pipes.size(), kFlowPauseMs) > 0) return;
@@ -200,9 +296,12 @@ void OutputWait::Wait() {
   m_loop = nullptr;
 }
 
-void OutputWait::Wake() {
-  m_woken = true;
-  if (m_loop && m_loop->IsRunning()) m_loop->Exit();
+}  // namespace
+
+std::unique_ptr<ShellChild> StartShellChild(const wxString& command) {
+  auto child = std::make_unique<PosixShellChild>();
+  if (!child->Start(command)) return nullptr;
+  return child;
 }
 
 }  // namespace platform

@@ -21,8 +21,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/process.h>
-#include <wx/utils.h>
 
 namespace platform {
 
@@ -149,11 +147,6 @@ ExecutableFile FindRunningExecutable() {
 bool SetWorkingDirectory(const wxString& dir) {
   const std::string narrow = ToLocalBytes(dir);
   return !narrow.empty() && chdir(narrow.c_str()) == 0;
-}
-
-long StartShellCommand(const wxString& command, wxProcess* process) {
-  const wchar_t* argv[] = {L"/bin/sh", L"-c", command.wc_str(), nullptr};
-  return wxExecute(argv, wxEXEC_ASYNC, process);
 }
 
 wxString QuoteForShell(const wxString& value) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <wx/msw/wrapwin.h>
-#include <wx/process.h>
 #include <wx/strconv.h>
 #include <wx/utils.h>
 
@@ -150,15 +149,6 @@ ExecutableFile FindRunningExecutable() { return ExecutableFile(ModuleFileName())
 
 bool SetWorkingDirectory(const wxString& dir) {
   return !dir.empty() && SetCurrentDirectoryW(dir.wc_str()) != 0;
-}
-
-long StartShellCommand(const wxString& command, wxProcess* process) {
-  // Without /s, cmd.exe drops the first and the last quote of a command that
-  // begins with one and holds more (a quoted program path and a quoted
-  // value), which breaks the path and can end a value's quoting early. With
-  // /s it drops only the pair around the whole command: it runs the command
-  // exactly. wxExecute hands the line to CreateProcess as it stands.
-  return wxExecute("cmd.exe /s /c \"" + command + "\"", wxEXEC_ASYNC, process);
 }
 
 wxString QuoteForShell(const wxString& value) {

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <wx/stream.h>
-
 #include "platform/platform.h"
 
 namespace {
@@ -55,12 +53,6 @@ size_t Utf8StartAtOrAfter(const ByteAt& at, size_t cut, size_t end) {
 }
 
 }  // namespace
-
-size_t ReadStreamChunk(wxInputStream& stream, char* buffer, size_t size) {
-  if (!stream.CanRead()) return 0;
-  stream.Read(buffer, size);
-  return stream.LastRead();
-}
 
 void AppendToTail(std::string& tail, const std::string& chunk, size_t threshold, size_t keep) {
   tail += chunk;

@@ -8,17 +8,11 @@
 #include <cstddef>
 #include <string>
 
-class wxInputStream;
-
 constexpr size_t PIPE_READ_CHUNK = 512;
 constexpr size_t STDOUT_TRIM_THRESHOLD = 2048;
 constexpr size_t STDOUT_TRIM_KEEP = 1024;
 constexpr size_t STDERR_TRIM_THRESHOLD = 4096;
 constexpr size_t STDERR_TRIM_KEEP = 2048;
-
-// Reads into buffer up to size of the bytes waiting in stream and returns
-// how many it read: 0 when none are waiting. Never blocks.
-size_t ReadStreamChunk(wxInputStream& stream, char* buffer, size_t size);
 
 // Appends chunk to tail and, once tail is longer than threshold, keeps only
 // its last keep bytes, less the rest of a character the cut would split (in

@@ -4,27 +4,9 @@
 
 #include <string>
 
-#include <wx/process.h>
 #include <wx/string.h>
 
 #include "window/child_output.h"
-
-namespace platform {
-class OutputWait;
-}
-
-// Receives the child's end; the library's own handling (an event, or
-// deleting the object) is not wanted: RunProcess owns the object.
-class CommandProcess : public wxProcess {
- public:
-  CommandProcess();
-  ~CommandProcess() override;
-  void OnTerminate(int pid, int status) override;
-
-  bool m_running = false;
-  int m_exit_code = 1;
-  platform::OutputWait* m_wait = nullptr;  // woken by the end, when one is under way
-};
 
 // Runs command through the platform's command interpreter. Returns the last
 // line of the child's standard output (bytes as the child wrote them).

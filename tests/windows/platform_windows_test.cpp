@@ -9,11 +9,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
-#include <wx/process.h>
-#include <wx/stream.h>
 
 #include "child_process.h"
 #include "platform/platform.h"
+#include "platform/platform_gui.h"
 #include "process_scopes.h"
 #include "temp_dir.h"
 #include "wx_test.h"
@@ -192,28 +191,6 @@ TEST(WindowsPlatform, ACharacterIsFoundInEachKindOfAnsiCodePage) {
   }
 }
 
-class ShellProcess : public wxProcess {
- public:
-  ShellProcess() { Redirect(); }
-  void OnTerminate(int, int status) override {
-    m_status = status;
-    m_ended = true;
-  }
-  bool m_ended = false;
-  int m_status = -1;
-};
-
-std::string ReadAll(wxInputStream* stream) {
-  std::string bytes;
-  char buffer[4096];
-  while (stream && stream->CanRead()) {
-    stream->Read(buffer, sizeof buffer);
-    if (stream->LastRead() == 0) break;
-    bytes.append(buffer, stream->LastRead());
-  }
-  return bytes;
-}
-
 struct ShellRun {
   bool started = false;
   bool ended = false;
@@ -221,22 +198,23 @@ struct ShellRun {
   std::string out;
 };
 
+// Reads the child's standard output to its end, then waits for the child.
 ShellRun RunThroughShell(const wxString& command) {
   ShellRun run;
-  auto process = std::make_unique<ShellProcess>();
-  run.started = platform::StartShellCommand(command, process.get()) != 0;
-  if (!run.started) return run;
+  const std::unique_ptr<platform::ShellChild> child = platform::StartShellChild(command);
+  run.started = child != nullptr;
+  if (!child) return run;
+  using platform::ChildStream;
+  char buffer[4096];
   run.ended = WaitFor([&] {
-    run.out += ReadAll(process->GetInputStream());
-    return process->m_ended;
+    for (size_t n; (n = child->Read(ChildStream::Output, buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
+    while (child->Read(ChildStream::Error, buffer, sizeof buffer) > 0) {
+    }
+    if (child->AtEnd(ChildStream::Output) && !child->Running()) return true;
+    child->Wait();
+    return false;
   }, std::chrono::seconds(60));
-  // A child still running would report its end to a deleted object.
-  if (!run.ended) {
-    process.release();
-    return run;
-  }
-  run.out += ReadAll(process->GetInputStream());
-  run.status = process->m_status;
+  run.status = child->ExitCode();
   return run;
 }
 
