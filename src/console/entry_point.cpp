@@ -6,7 +6,6 @@
 #include "console/merge_split.h"
 #include "definition/tool_version.h"
 #include "platform/platform.h"
-#include "window/window_side.h"
 
 namespace {
 
@@ -97,12 +96,12 @@ int RunConsole(int argc, wchar_t* argv[]) {
 
 }  // namespace
 
-extern "C" int wmain(int argc, wchar_t* argv[]) {
+int VelmoraMain(int argc, wchar_t* argv[], WindowSideEntry enter_window_side) {
   std::setlocale(LC_CTYPE, "");
   // Found before anything else: what is read of the executable later comes
   // from the file that started, whatever happens to its path meanwhile.
   platform::RunningExecutable();
   // A launcher may pass no argv[0] at all; that is no argument either.
-  if (argc < 2) return EnterWindowSide(argc, argv);
+  if (argc < 2) return enter_window_side(argc, argv);
   return RunConsole(argc, argv);
 }

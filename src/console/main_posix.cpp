@@ -1,4 +1,6 @@
-// POSIX start: the runtime hands over narrow arguments; Windows calls wmain itself.
+// The POSIX start: the runtime hands over narrow arguments, which become
+// wide text here, and the window side is the module that the executable
+// carries (window_side_module.h).
 #include <clocale>
 #include <string>
 #include <vector>
@@ -6,6 +8,7 @@
 #include <wx/string.h>
 
 #include "console/entry_point.h"
+#include "console/window_side_module.h"
 #include "platform/platform.h"
 
 namespace {
@@ -35,5 +38,5 @@ int main(int argc, char** argv) {
   std::vector<wchar_t*> wide_argv;
   for (std::wstring& argument : arguments) wide_argv.push_back(argument.data());
   wide_argv.push_back(nullptr);
-  return wmain(argc, wide_argv.data());
+  return VelmoraMain(argc, wide_argv.data(), EnterWindowModule);
 }

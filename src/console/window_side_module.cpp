@@ -1,11 +1,8 @@
-// The executable's way into the window side on Linux: the module built from
-// src/window/window_module.cpp, carried in the executable's own file (so that
-// one file is still the whole program, also after a merge) and loaded when the
-// window opens.
+#include "console/window_side_module.h"
+
 #include <cstddef>
 
 #include "platform/platform.h"
-#include "window/window_side.h"
 
 extern "C" const char velmora_window_module[];
 extern "C" const char velmora_window_module_end[];
@@ -22,7 +19,7 @@ asm(".section .rodata.velmora_window_module,\"a\"\n"
     "velmora_window_module_end:\n"
     ".previous\n");
 
-int EnterWindowSide(int argc, wchar_t* argv[]) {
+int EnterWindowModule(int argc, wchar_t* argv[]) {
   const auto size = static_cast<size_t>(velmora_window_module_end - velmora_window_module);
   return platform::RunEmbeddedModule(velmora_window_module, size, "VelmoraWindowModule", argc, argv);
 }

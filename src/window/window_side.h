@@ -1,4 +1,6 @@
-// The hand-over from the entry point to the window side.
+// The way into the window side: the Windows start hands it to the console
+// entry (src/console/main_windows.cpp); on Linux the window module's entry
+// calls it (window_module.cpp).
 #pragma once
 
 // Installs the application factory (CreateMainApp) in the window library.
