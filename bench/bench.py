@@ -18,6 +18,8 @@ Rows:
                 cat FILE | cat >/dev/null
   echo stderr   the same on the child's standard error only
   merge, split  of an executable of 19.6 MB, against cp of the same file
+  console       ver and merge, time and peak memory, against the same with
+                the window side's libraries (wx for GTK, GTK) loaded as well
   Windows       with --windows, under Wine: velmora.exe's processor time
                 while its child sleeps, against the same window idle; the
                 echo of 100 MiB, net of an empty run, against the same child
@@ -461,6 +463,31 @@ class Bench:
         self.add("split of it", median(a), median(b), "ms", "at most 1.5x cp")
         a, b = interleaved(self.runs, timed([exe, "ver"]), timed(["cp", definition, os.path.join(big, "x")]))
         self.add("console start: ver (against cp of a small file)", median(a), median(b), "ms", "-")
+        self.console_rows(exe, definition, big)
+
+    def console_rows(self, exe, definition, folder):
+        """The console commands as they are, against the same with the window side's libraries loaded too."""
+        module = os.path.join(self.build, "velmora_window_module.embedded.so")
+        listing = subprocess.run(["ldd", module], capture_output=True, text=True, check=True).stdout
+        window_side = [line.split("=>")[1].split("(")[0].strip() for line in listing.splitlines()
+                       if "=>" in line and ("libwx_gtk" in line or "libgtk-3" in line)]
+        with_window_side = dict(os.environ, LD_PRELOAD=":".join(window_side))
+
+        def measured(argv, env=None):
+            def run():
+                start = time.perf_counter()
+                process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+                _, _, usage = os.wait4(process.pid, 0)
+                process.returncode = 0
+                return (time.perf_counter() - start) * 1000, usage.ru_maxrss / 1024
+            return run
+
+        for what, argv in (("ver", [exe, "ver"]),
+                           ("merge", [exe, "merge", "-f", "-j", definition, "-e", os.path.join(folder, "out-x")])):
+            a, b = interleaved(self.runs, measured(argv), measured(argv, with_window_side))
+            self.add(f"console {what}, against the same with the window side's libraries loaded", median(x[0] for x in a),
+                     median(x[0] for x in b), "ms", "-")
+            self.add("its peak memory, against the same", median(x[1] for x in a), median(x[1] for x in b), "MiB", "-")
 
     # --- Windows, under Wine ----------------------------------------------------
 

@@ -556,3 +556,39 @@ TEST_F(ConsoleMode, PathsOutsideAsciiPassThroughTheLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window side is a module that the executable loads only when its
+// window opens, so that the console commands never pay for the window
+// toolkit and its many libraries (the README's Performance section says
+// what that keeps). The dynamic loader names every library it maps.
+TEST_F(ConsoleMode, TheConsoleCommandsLoadNoWindowToolkit) {
+  if (RunningOnWindows()) GTEST_SKIP() << "the Windows executable links its window side in";
+  WriteFile(Path("definition.json"), kDefinition);
+  const std::string merged = Merged(kDefinition, "merged");
+  const struct {
+    std::string program;
+    std::vector<std::string> args;
+  } cases[] = {
+      {m_exe, {"ver"}},
+      {m_exe, {"help"}},
+      {m_exe, {"merge", "-f", "-j", "definition.json", "-e", "out"}},
+      {merged, {"split", "-f", "-j", "split.json", "-e", "plain"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ChildOptions options;
+    options.working_directory = m_dir;
+    options.env = {{"LC_ALL", m_locale}, {"LD_DEBUG", "files"}};
+    options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "LD_DEBUG_OUTPUT"};
+    const ChildResult result = RunChild(c.program, c.args, options);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    ASSERT_NE(result.err.find("file=libc.so.6"), std::string::npos) << "the loader named nothing";
+    for (const char* toolkit : {"libgtk", "libgdk", "libwx_gtk", "libX11"}) {
+      EXPECT_EQ(result.err.find(std::string("file=") + toolkit), std::string::npos) << toolkit << " was loaded";
+    }
+  }
+}
+
+}  // namespace
