@@ -21,7 +21,7 @@ size_t ReadBytes(wxFile& file, void* buffer, size_t count) {
 CopyResult CopyBytes(wxFile& source, wxFile& output, uint32_t count) {
   const auto copied = static_cast<uint32_t>(platform::CopyFileBytes(source.fd(), output.fd(), count));
   if (copied == count) return CopyResult::Copied;
-  std::vector<char> block(std::min<size_t>(count - copied, COPY_BLOCK_SIZE));
+  std::vector<char> block(std::min<size_t>(count - copied, kCopyBlockSize));
   for (uint32_t remaining = count - copied; remaining > 0;) {
     const size_t wanted = std::min<size_t>(remaining, block.size());
     if (ReadBytes(source, block.data(), wanted) != wanted) return CopyResult::ReadFailed;
@@ -45,7 +45,7 @@ bool WriteUInt32(wxFile& file, uint32_t value) {
 }
 
 wxString ReadMagic(wxFile& file) {
-  char bytes[CONTAINER_MAGIC_SIZE];
+  char bytes[kContainerMagicSize];
   const size_t read = ReadBytes(file, bytes, sizeof bytes);
   const auto length = static_cast<size_t>(std::find(bytes, bytes + read, '\0') - bytes);
   if (length == 0) return wxString();

@@ -15,9 +15,9 @@
 size_t ReadBytes(wxFile& file, void* buffer, size_t count);
 
 // Copies count bytes from source to output, each at its current position, in
-// blocks of COPY_BLOCK_SIZE: an executable part is copied at the speed of
+// blocks of kCopyBlockSize: an executable part is copied at the speed of
 // the file system, not of many small calls. Says which side failed, if one did.
-constexpr size_t COPY_BLOCK_SIZE = 1 << 20;
+constexpr size_t kCopyBlockSize = 1 << 20;
 enum class CopyResult { Copied, ReadFailed, WriteFailed };
 CopyResult CopyBytes(wxFile& source, wxFile& output, uint32_t count);
 

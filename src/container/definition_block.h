@@ -14,13 +14,13 @@
 #include <string>
 
 constexpr char CONTAINER_MAGIC[] = "JSON";
-constexpr size_t CONTAINER_MAGIC_SIZE = 4;
+constexpr size_t kContainerMagicSize = 4;
 constexpr uint32_t MAX_EXE_SIZE = 20000000;
 constexpr uint32_t MAX_JSON_SIZE = 1000000;
 constexpr size_t FILE_CHUNK_SIZE = 1024;
 constexpr uint32_t JSON_BLOCK_ALIGNMENT = 8;
 // The fixed fields: both magics, length, hash and back offset.
-constexpr uint32_t BLOCK_FIXED_SIZE = 20;
+constexpr uint32_t kBlockFixedSize = 20;
 
 // FNV-1 (multiply, then XOR) over the text, except that each byte is
 // sign-extended before the XOR: bytes of 0x80 and above also flip the upper

@@ -56,7 +56,7 @@ bool NothingOrBlockFollows(wxFile& source, wxString* magic) {
 // The block for text after an executable part of exe_size bytes; false when
 // a write fell short.
 bool WriteBlock(wxFile& output, const std::string& text, uint32_t exe_size) {
-  const bool written = output.Write(CONTAINER_MAGIC, CONTAINER_MAGIC_SIZE) == CONTAINER_MAGIC_SIZE &&
+  const bool written = output.Write(CONTAINER_MAGIC, kContainerMagicSize) == kContainerMagicSize &&
                        WriteUInt32(output, static_cast<uint32_t>(text.size())) &&
                        WriteUInt32(output, JsonHash(text)) && WriteString(output, text);
   if (!written) return false;
@@ -64,7 +64,7 @@ bool WriteBlock(wxFile& output, const std::string& text, uint32_t exe_size) {
   if (position == wxInvalidOffset) return false;
   const uint32_t back_offset = exe_size - static_cast<uint32_t>(position) - 8;
   return WriteUInt32(output, back_offset) &&
-         output.Write(CONTAINER_MAGIC, CONTAINER_MAGIC_SIZE) == CONTAINER_MAGIC_SIZE;
+         output.Write(CONTAINER_MAGIC, kContainerMagicSize) == kContainerMagicSize;
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ bool ExeContainer::Read(const wxString& path, const wxString& read_path) {
   }
   const uint32_t file_size = static_cast<uint32_t>(length);
 
-  if (file_size < CONTAINER_MAGIC_SIZE || file.Seek(static_cast<wxFileOffset>(file_size - CONTAINER_MAGIC_SIZE)) == wxInvalidOffset ||
+  if (file_size < kContainerMagicSize || file.Seek(static_cast<wxFileOffset>(file_size - kContainerMagicSize)) == wxInvalidOffset ||
       ReadMagic(file) != CONTAINER_MAGIC) {
     m_exe_size = file_size;
     return true;
@@ -114,7 +114,7 @@ bool ExeContainer::Read(const wxString& path, const wxString& read_path) {
   const uint32_t json_size = ReadUInt32(file);
   const uint32_t stored_hash = ReadUInt32(file);
   if (json_size >= MAX_JSON_SIZE ||
-      static_cast<uint64_t>(file_size) < static_cast<uint64_t>(exe_size) + BLOCK_FIXED_SIZE + json_size) {
+      static_cast<uint64_t>(file_size) < static_cast<uint64_t>(exe_size) + kBlockFixedSize + json_size) {
     return Fail(WithNumber("Unexpected json size. (%d)", json_size));
   }
 

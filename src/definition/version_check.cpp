@@ -58,13 +58,13 @@ void CheckVersion(rapidjson::Document& definition) {
     CheckJsonType(definition, "recommended", JsonType::String, "", false);
     const std::int64_t recommended = VersionStringToInt(TextOf(*FindFirst(definition, "recommended")));
     CheckJsonType(definition, "not_recommended", JsonType::Boolean, "", true);
-    AppendReplacingAll(definition, "not_recommended", rapidjson::Value(recommended != ToolVersionNumber), allocator);
+    AppendReplacingAll(definition, "not_recommended", rapidjson::Value(recommended != kToolVersionNumber), allocator);
   }
   CorrectKey(definition, "minimum_required_version", "minimum_required", allocator);
   if (FindFirst(definition, "minimum_required")) {
     CheckJsonType(definition, "minimum_required", JsonType::String, "", false);
     const std::string required = TextOf(*FindFirst(definition, "minimum_required"));
-    if (VersionStringToInt(required) > ToolVersionNumber) {
+    if (VersionStringToInt(required) > kToolVersionNumber) {
       throw std::runtime_error("Version " + required + " is required.");
     }
   }

@@ -21,13 +21,13 @@ MainFrame::MainFrame(const rapidjson::Value& definition, const rapidjson::Value&
 
 MainFrame::MainFrame(const rapidjson::Value& definition, const rapidjson::Value& config,
                      const platform::ExecutableFile& exe)
-    : wxFrame(nullptr, wxID_ANY, ToolName, wxDefaultPosition, wxDefaultSize, MAIN_FRAME_STYLE, "frame") {
+    : wxFrame(nullptr, wxID_ANY, kToolName, wxDefaultPosition, wxDefaultSize, MAIN_FRAME_STYLE, "frame") {
   // The definition, the saved values and the commands all live beside the
   // executable, wherever Velmora was started from. A failure here shows up
   // later as a missing file.
   platform::SetWorkingDirectory(wxPathOnly(exe.path));
 
-  platform::PrintOut(wxString::Format("%s v%s by %s\n", ToolName, ToolVersion, ToolAuthor));
+  platform::PrintOut(wxString::Format("%s v%s by %s\n", kToolName, ToolVersion, kToolAuthor));
 
   m_definition.CopyFrom(definition, m_definition.GetAllocator());
   m_config.CopyFrom(config, m_config.GetAllocator());
