@@ -5,6 +5,9 @@
 
 const wxColour PlaceholderColour(150, 150, 150, 255);
 
+// A static table, not Bind: the window library calls a window's static
+// handlers after the ones bound to it at run time, so that a picker's own
+// focus handlers (file_dir_picker.cpp, bound on this box) run before these.
 wxBEGIN_EVENT_TABLE(PlaceholderTextCtrl, wxTextCtrl)
   EVT_SET_FOCUS(PlaceholderTextCtrl::OnSetFocus)
   EVT_KILL_FOCUS(PlaceholderTextCtrl::OnKillFocus)

@@ -51,6 +51,7 @@ const rapidjson::Value& MainFrame::CurrentEntry() const {
 
 void MainFrame::UpdatePanel() {
   const rapidjson::Value& entry = CurrentEntry();
+  // "Lable" as it has always been printed: scripts may match the line.
   platform::PrintOut(wxString::Format("[UpdatePanel] Lable: %s\n", GetWxString(entry, "label", wxString())));
   platform::PrintOut(wxString::Format("[UpdatePanel] Command: %s\n", GetWxString(entry, "command_str", wxString())));
   SetTitle(GetWxString(entry, "window_name", "Velmora"));
