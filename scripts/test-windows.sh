@@ -196,9 +196,10 @@ wait_for() {  # <seconds> <command...>: true once the command succeeds
     sleep 0.2
   done
 }
-press() {  # <window> <keys...>
+focused_on() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+press() {  # <window> <keys...>: once the window has the keyboard
   xdotool windowfocus "$1" 2>/dev/null || true
-  sleep 0.3
+  wait_for 10 focused_on "$1" || log "window $1 did not get the keyboard"
   xdotool key "${@:2}"
 }
 log_has() { grep -qF -- "$2" "$1"; }
@@ -234,7 +235,7 @@ window_run() {
   if wait_for 30 log_has "$dir/out" "[UpdatePanel]" && wait_for 30 has_window "$pid"; then
     frame=$(visible_window $pid)
     press "$frame" $run_keys
-    if ! wait_for 10 log_has "$dir/out" "[RunCommand] Command:"; then press "$frame" $run_keys; fi
+    wait_for 30 log_has "$dir/out" "[RunCommand] Command:" || fail "window $name: pressing $run_keys started no run"
   fi
   local box_window=""
   if wait_for 30 has_window "$pid" "^$box\$"; then

@@ -168,9 +168,10 @@ class WindowsShellChild : public ShellChild {
     HANDLE input = nullptr;
     HANDLE input_writer = nullptr;
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-    bool started = m_out.Create(&out) && m_err.Create(&err) && CreatePipe(&input, &input_writer, &inherited, 0) &&
-                   SetHandleInformation(input_writer, HANDLE_FLAG_INHERIT, 0);
-    if (started) {
+    const bool piped = m_out.Create(&out) && m_err.Create(&err) && CreatePipe(&input, &input_writer, &inherited, 0) &&
+                       SetHandleInformation(input_writer, HANDLE_FLAG_INHERIT, 0);
+    bool started = false;
+    if (piped) {
       STARTUPINFOW startup = {};
       startup.cb = sizeof startup;
       startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
@@ -179,10 +180,15 @@ class WindowsShellChild : public ShellChild {
       startup.hStdOutput = out;
       startup.hStdError = err;
       PROCESS_INFORMATION information = {};
-      // The flags wxExecute gives a child, suspended until it is set up.
-      started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                               CREATE_SUSPENDED | CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS, nullptr,
-                               nullptr, &startup, &information) != 0;
+      // The flags wxExecute gives a child, suspended until it is set up. Wine
+      // now and then reports a new process that did not finish starting, on
+      // a busy machine, as ERROR_INTERNAL_ERROR: that one is tried again.
+      for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                 CREATE_SUSPENDED | CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS, nullptr,
+                                 nullptr, &startup, &information) != 0;
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+      }
       if (started) {
         ResumeThread(information.hThread);
         CloseHandle(information.hThread);

@@ -35,10 +35,19 @@ class InputTest : public ComponentTest {
     ProcessEvents();
     const wxRect rect = window->GetScreenRect();
     m_sim.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    m_released = false;
+    window->Bind(wxEVT_LEFT_UP, &InputTest::OnRelease, this);
     m_sim.MouseClick();
-    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == window; })) << "no focus";
-    // The release may still be on its way and would place the caret.
-    for (int i = 0; i < 5; ++i) ProcessEvents();
+    const bool focused = WaitFor([&] { return wxWindow::FindFocus() == window; });
+    // The release places the caret: what is typed next must come after it.
+    const bool released = WaitFor([this] { return m_released; });
+    window->Unbind(wxEVT_LEFT_UP, &InputTest::OnRelease, this);
+    ASSERT_TRUE(focused) << "the click never gave the window the focus";
+    ASSERT_TRUE(released) << "the mouse button's release never reached the window";
+  }
+  void OnRelease(wxMouseEvent& event) {
+    m_released = true;
+    event.Skip();
   }
   void TypeText(const char* text) {
     m_frame->Raise();
@@ -54,6 +63,7 @@ class InputTest : public ComponentTest {
   }
 
   wxUIActionSimulator m_sim;
+  bool m_released = false;
 };
 
 TEST_F(InputTest, TypingIntoATextBoxWithAHint) {
