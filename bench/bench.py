@@ -574,14 +574,17 @@ class Bench:
                           "% of a core", None, "under 0.2 %", True))
 
     def wine_echo_rows(self):
-        mib = 8 if self.quick else 100
+        # Under Wine a start costs a good part of a second: less data than
+        # this drowns in it.
+        mib = 32 if self.quick else 100
         size = mib * 1024 * 1024
         env = self.wine_env()
         folder = self.wine_folder("echo", "rem")
 
         def net(timed_run, empty_run):
-            """Bytes per second of a run, net of the same run with no output."""
-            return size / max(timed_run() - empty_run(), 1e-6) / 1e6
+            """Bytes per second of a run, net of the same run with no output; nan when the difference drowned."""
+            seconds = timed_run() - empty_run()
+            return size / seconds / 1e6 if seconds > 0 else float("nan")
 
         def shell(command):
             def run():
