@@ -221,6 +221,8 @@ class Bench:
         self.work = work
         self.velmora = os.path.join(build, "velmora")
         self.bare = os.path.join(build, "bench", "bench_bare_frame")
+        self.peak_memory = os.path.join(build, "bench", "bench_peak_memory")
+        self.measurements = 0
         self.rows = []
         self.display = None
         self.watch = None
@@ -236,12 +238,25 @@ class Bench:
             out.write(definition)
         return exe
 
+    def measured(self, argv):
+        """argv run through the peak-memory launcher, and the file it writes the figure to."""
+        self.measurements += 1
+        figure = os.path.join(self.work, f"peak-{self.measurements}")
+        return [self.peak_memory, figure] + argv, figure
+
+    @staticmethod
+    def peak_mib(figure):
+        with open(figure) as text:
+            return int(text.read()) / 1024
+
     def start_window(self, argv, cwd):
         """Starts a window program; returns (process, seconds to its window, window id)."""
         self.watch.drain()
+        argv, figure = self.measured(argv)
         start = time.perf_counter()
         process = subprocess.Popen(argv, cwd=cwd, env=self.display.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        process.peak_figure = figure
         mapped, window = self.watch.wait_map(30)
         if mapped is None:
             process.kill()
@@ -249,13 +264,11 @@ class Bench:
             raise RuntimeError(f"{argv[0]}: no window within 30 s")
         return process, mapped - start, window
 
-    @staticmethod
-    def end(process):
+    def end(self, process):
         """Ends a window program; returns its peak resident memory in MiB."""
         process.send_signal(signal.SIGTERM)
-        _, _, usage = os.wait4(process.pid, 0)
-        process.returncode = 0
-        return usage.ru_maxrss / 1024
+        process.wait()
+        return self.peak_mib(process.peak_figure)
 
     def click_run(self, window):
         """Clicks the run button: bottom centre, inside the panel's 15-pixel border."""
@@ -475,11 +488,10 @@ class Bench:
 
         def measured(argv, env=None):
             def run():
+                launched, figure = self.measured(argv)
                 start = time.perf_counter()
-                process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
-                _, _, usage = os.wait4(process.pid, 0)
-                process.returncode = 0
-                return (time.perf_counter() - start) * 1000, usage.ru_maxrss / 1024
+                subprocess.run(launched, env=env, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL, check=True)
+                return (time.perf_counter() - start) * 1000, self.peak_mib(figure)
             return run
 
         for what, argv in (("ver", [exe, "ver"]),

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 source scripts/cmake-args.sh
 scripts/install-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF "${velmora_cmake_args[@]}" >/dev/null
-cmake --build build-bench -j"$(nproc)" --target velmora bench_bare_frame
+cmake --build build-bench -j"$(nproc)" --target velmora bench_bare_frame bench_peak_memory
 windows=()
 windows_build=${VELMORA_WINDOWS_BUILD:-build-windows}
 if [ -f "$windows_build/velmora.exe" ] && [ -d "$windows_build/wine-prefix" ] && command -v wine >/dev/null; then
