@@ -290,14 +290,19 @@ class Bench:
                               % json_text(command))
         process, _, window = self.start_window([exe], os.path.dirname(exe))
         try:
-            clicked = self.click_run(window)
-            sampled = sample(process.pid) if sample else None
-            box, _ = self.watch.wait_map(until_box)
-            if box is None:
-                raise RuntimeError(f"{name}: no report box within {until_box} s")
-            return box - clicked, sampled
+            return self.click_and_report(process, window, until_box, sample, name)
         finally:
             self.end(process)
+
+    def click_and_report(self, process, window, until_box, sample, what):
+        """Clicks the run button; returns the seconds from the click to the report box, and what sample(pid)
+        returned meanwhile."""
+        clicked = self.click_run(window)
+        sampled = sample(process.pid) if sample else None
+        box, _ = self.watch.wait_map(until_box)
+        if box is None:
+            raise RuntimeError(f"{what}: no report box within {until_box} s")
+        return box - clicked, sampled
 
     def add(self, what, ours, baseline, unit, goal, lower_is_better=True):
         ratio = ours / baseline if baseline else float("nan")
@@ -538,12 +543,7 @@ class Bench:
         and what sample(pid) returned meanwhile."""
         process, window = self.wine_window(self.wine_folder("run", command))
         try:
-            clicked = self.click_run(window)
-            sampled = sample(process.pid) if sample else None
-            box, _ = self.watch.wait_map(until_box)
-            if box is None:
-                raise RuntimeError(f"velmora.exe: no report box within {until_box} s for {command}")
-            return box - clicked, sampled
+            return self.click_and_report(process, window, until_box, sample, f"velmora.exe running {command}")
         finally:
             process.kill()
             process.wait()

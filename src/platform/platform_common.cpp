@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include <wx/filefn.h>
 #include <wx/strconv.h>
 
 namespace platform {
@@ -159,6 +160,22 @@ const ExecutableFile& RunningExecutable() {
 void AdoptRunningExecutable(const ExecutableFile& file) { KnownExecutable() = file; }
 
 wxString ExecutablePath() { return RunningExecutable().path; }
+
+int OpenWithoutWaiting(const std::string& path, FileAccess access, int permissions) {
+  return OpenNativeWithoutWaiting(NativeFilePath(path), access, permissions);
+}
+
+int OpenWithoutWaiting(const wxString& path, FileAccess access, int permissions) {
+  return OpenNativeWithoutWaiting(NativeFilePath(path), access, permissions);
+}
+
+FILE* OpenStreamWithoutWaiting(const std::string& path, FileAccess access) {
+  const int fd = OpenWithoutWaiting(path, access);
+  if (fd < 0) return nullptr;
+  FILE* stream = fdopen(fd, access == FileAccess::Read ? "rb" : "wb");
+  if (!stream) wxClose(fd);
+  return stream;
+}
 
 std::string ReplacementName(const std::string& target, unsigned random) {
   char suffix[32];

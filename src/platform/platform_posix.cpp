@@ -225,11 +225,13 @@ bool IsRunningExecutable(const std::string& path) {
   return SameIdentity(path.c_str(), RunningExecutable().read_path.fn_str());
 }
 
-namespace {
+std::string NativeFilePath(const std::string& path) { return path; }
+// The conversion wxFile opens paths with.
+std::string NativeFilePath(const wxString& path) { return std::string(path.fn_str()); }
 
-int OpenNativeWithoutWaiting(const char* path, FileAccess access, int permissions) {
+int OpenNativeWithoutWaiting(const std::string& path, FileAccess access, int permissions) {
   const int flags = access == FileAccess::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
-  const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, permissions);
+  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, permissions);
   if (fd < 0) return -1;
   struct stat status;
   int error = 0;
@@ -246,25 +248,6 @@ int OpenNativeWithoutWaiting(const char* path, FileAccess access, int permission
   close(fd);
   errno = error;
   return -1;
-}
-
-}  // namespace
-
-int OpenWithoutWaiting(const std::string& path, FileAccess access, int permissions) {
-  return OpenNativeWithoutWaiting(path.c_str(), access, permissions);
-}
-
-int OpenWithoutWaiting(const wxString& path, FileAccess access, int permissions) {
-  // The conversion wxFile opens paths with.
-  return OpenNativeWithoutWaiting(path.fn_str(), access, permissions);
-}
-
-FILE* OpenStreamWithoutWaiting(const std::string& path, FileAccess access) {
-  const int fd = OpenWithoutWaiting(path, access);
-  if (fd < 0) return nullptr;
-  FILE* stream = fdopen(fd, access == FileAccess::Read ? "rb" : "wb");
-  if (!stream) close(fd);
-  return stream;
 }
 
 FILE* CreateReplacementFile(const std::string& target, std::string* temporary) {

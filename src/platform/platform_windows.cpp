@@ -222,11 +222,12 @@ bool IsRunningExecutable(const std::string& path) {
   return SameIdentity(WidePath(path).c_str(), RunningExecutable().read_path.wc_str());
 }
 
-namespace {
+std::wstring NativeFilePath(const std::string& path) { return WidePath(path); }
+std::wstring NativeFilePath(const wxString& path) { return path.ToStdWstring(); }
 
 // Windows has no named pipes in its file system that an open could wait on;
 // a folder does not open for reading.
-int OpenWideWithoutWaiting(const std::wstring& path, FileAccess access, int permissions) {
+int OpenNativeWithoutWaiting(const std::wstring& path, FileAccess access, int permissions) {
   if (path.empty()) {
     errno = ENOENT;
     return -1;
@@ -234,24 +235,6 @@ int OpenWideWithoutWaiting(const std::wstring& path, FileAccess access, int perm
   const int flags = access == FileAccess::Read ? _O_RDONLY : _O_WRONLY | _O_CREAT | _O_TRUNC;
   const int mode = _S_IREAD | ((permissions & 0200) ? _S_IWRITE : 0);
   return _wopen(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, mode);
-}
-
-}  // namespace
-
-int OpenWithoutWaiting(const std::string& path, FileAccess access, int permissions) {
-  return OpenWideWithoutWaiting(WidePath(path), access, permissions);
-}
-
-int OpenWithoutWaiting(const wxString& path, FileAccess access, int permissions) {
-  return OpenWideWithoutWaiting(path.ToStdWstring(), access, permissions);
-}
-
-FILE* OpenStreamWithoutWaiting(const std::string& path, FileAccess access) {
-  const int fd = OpenWithoutWaiting(path, access);
-  if (fd < 0) return nullptr;
-  FILE* stream = _fdopen(fd, access == FileAccess::Read ? "rb" : "wb");
-  if (!stream) _close(fd);
-  return stream;
 }
 
 FILE* CreateReplacementFile(const std::string& target, std::string* temporary) {
