@@ -245,6 +245,22 @@ class Bench:
         return [self.peak_memory, figure] + argv, figure
 
     @staticmethod
+    def program_pid(process):
+        """The pid of the program that a process of the peak-memory launcher runs."""
+        for _ in range(100):
+            for entry in os.listdir("/proc"):
+                if not entry.isdigit():
+                    continue
+                try:
+                    with open(f"/proc/{entry}/stat") as stat:
+                        if int(stat.read().rsplit(")", 1)[1].split()[1]) == process.pid:
+                            return int(entry)
+                except (FileNotFoundError, ProcessLookupError, IndexError, ValueError):
+                    pass
+            time.sleep(0.01)
+        raise RuntimeError("the launcher started no program")
+
+    @staticmethod
     def peak_mib(figure):
         with open(figure) as text:
             return int(text.read()) / 1024
@@ -298,7 +314,8 @@ class Bench:
         """Clicks the run button; returns the seconds from the click to the report box, and what sample(pid)
         returned meanwhile."""
         clicked = self.click_run(window)
-        sampled = sample(process.pid) if sample else None
+        sampled = sample(self.program_pid(process) if hasattr(process, "peak_figure") else process.pid) \
+            if sample else None
         box, _ = self.watch.wait_map(until_box)
         if box is None:
             raise RuntimeError(f"{what}: no report box within {until_box} s")
