@@ -57,7 +57,7 @@ AppFolder::AppFolder(const std::string& definition, const std::string& exe) {
 Started AppFolder::Start(const StartOptions& start) const {
   ChildOptions options;
   options.working_directory = m_elsewhere.Path();
-  options.timeout_seconds = 60;  // only a hang gets this far
+  options.timeout_seconds = 110;  // only a hang gets this far (the test's own limit is 120 s)
   options.env = start.env;
   options.unset_env = start.unset_env;
   std::vector<std::string> command = start.launcher;
@@ -73,6 +73,7 @@ Started AppFolder::Start(const StartOptions& start) const {
   });
   // A start that fails before the child runs never tells its pid.
   if (known_pid.wait_for(std::chrono::seconds(10)) == std::future_status::ready) started.pid = known_pid.get();
-  started.window = FindWindow(m_title, std::chrono::seconds(30));
+  // A start under the sanitizers' slow unwinder on a busy machine takes a while.
+  started.window = FindWindow(m_title, std::chrono::seconds(60));
   return started;
 }
