@@ -1,7 +1,7 @@
 // Folders on which writing fails, for the tests of what Velmora does when a
-// file cannot be written, and one from which nothing may run. Mounting needs root and a system that lets it
-// mount; where that is not possible the folder is not Ready() and the test
-// skips with Why().
+// file cannot be written, and one from which nothing may run. Mounting
+// needs root and a system that lets it mount; where that is not possible
+// the folder is not Ready() and the test skips with Why().
 #pragma once
 
 #include <string>
