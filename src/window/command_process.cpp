@@ -37,18 +37,19 @@ void ReadOutput(platform::ShellChild& child, std::vector<char>& buffer, std::str
     AppendBlockToTail(out_tail, buffer.data(), out_read, STDOUT_TRIM_THRESHOLD, STDOUT_TRIM_KEEP);
     const size_t err_read = child.Read(ChildStream::Error, buffer.data(), buffer.size());
     AppendBlockToTail(err_tail, buffer.data(), err_read, STDERR_TRIM_THRESHOLD, STDERR_TRIM_KEEP);
-    if (out_read > 0 || err_read > 0) {
-      // Output in full flow must not freeze the window.
-      if (Clock::now() - last_events >= kEventInterval) {
-        wxTheApp->Yield();
-        last_events = Clock::now();
-      }
-      continue;
+    if (out_read == 0 && err_read == 0) {
+      const bool ended = (child.AtEnd(ChildStream::Output) && child.AtEnd(ChildStream::Error)) || !child.Running();
+      if (ended && !child.HasBytes(ChildStream::Output) && !child.HasBytes(ChildStream::Error)) break;
+      // Runs the window's events while nothing comes, but output that
+      // arrives a moment later ends it before they get their turn.
+      child.Wait();
     }
-    const bool ended = (child.AtEnd(ChildStream::Output) && child.AtEnd(ChildStream::Error)) || !child.Running();
-    if (ended && !child.HasBytes(ChildStream::Output) && !child.HasBytes(ChildStream::Error)) break;
-    child.Wait();  // the window's events meanwhile
-    last_events = Clock::now();
+    // Output in full flow, with or without such short pauses, must not
+    // freeze the window.
+    if (Clock::now() - last_events >= kEventInterval) {
+      wxTheApp->Yield();
+      last_events = Clock::now();
+    }
   }
   echo.Finish();
 }

@@ -256,19 +256,25 @@ TEST_F(ChildProcess, ARunEndsWithTheCommandNotWithWhatItLeftRunning) {
   kill(left, SIGTERM);
 }
 
-// A child that writes without a pause until the window reacts: events must be
-// processed while its output streams in, or it would never end; also once
-// its other stream has closed. The event is posted from another thread once
-// the flood is under way, as a click would come.
+// A child that writes until the window reacts: events must be processed
+// while its output streams in, or it would never end; also once its other
+// stream has closed, and when every read empties the pipe and the next
+// bytes come a moment later, too soon for the wait to turn to the window.
+// The event is posted from another thread once the flood is under way, as a
+// click would come.
 TEST_F(ChildProcess, EventsAreProcessedWhileOutputStreamsIn) {
   if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
   // The pause lets the pipes run dry once before the flood; the echo after
-  // the end of "yes" ends a line that it may have left half written.
+  // the end of "yes" ends a line that it may have left half written. Perl
+  // (part of every Debian system) pauses for 0.2 ms between its writes.
   const char* commands[] = {
       "echo start; sleep 0.2; yes tick & touch flooding; while [ ! -e stop ]; do sleep 0.01; done; kill $!; wait; "
       "echo; echo done",
       "exec 2>&-; echo start; sleep 0.2; yes tick & touch flooding; while [ ! -e stop ]; do sleep 0.01; done; "
       "kill $!; wait; echo; echo done",
+      "echo start; sleep 0.2; touch flooding; perl -e '$| = 1; $t = time; "
+      "until (-e \"stop\" || time - $t > 20) { print \"tick\\n\" x 800; select(undef, undef, undef, 0.0002) }'; "
+      "echo done",
   };
   for (const char* command : commands) {
     SCOPED_TRACE(command);
