@@ -13,7 +13,8 @@ Rows:
                 against a shell waiting for the same child
   answer        the window's answer to a window manager's ping (median and
                 slowest) while its child floods standard output after closing
-                standard error, against the same window idle
+                standard error, and while it writes with short pauses,
+                against the same window idle
   echo stdout   lines of 80 characters echoed to /dev/null, against
                 cat FILE | cat >/dev/null
   echo stderr   the same on the child's standard error only
@@ -431,13 +432,15 @@ class Bench:
                 time.sleep(0.02)
             return latencies
 
-        # The child closes its error output, pauses so that the pipes run
-        # dry once, then floods its standard output.
-        command = f"exec 2>&-; echo start; sleep 0.2; timeout {seconds} yes"
-        exe = self.app_folder("answer", '{"gui":[{"label":"bench","command":%s,"components":[]}]}'
-                              % json_text(command))
+        def idle(exe):
+            process, _, window = self.start_window([exe], os.path.dirname(exe))
+            try:
+                time.sleep(0.3)
+                return pings(window, seconds - 1)
+            finally:
+                self.end(process)
 
-        def flooding():
+        def flooding(exe):
             process, _, window = self.start_window([exe], os.path.dirname(exe))
             try:
                 self.click_run(window)
@@ -448,20 +451,26 @@ class Bench:
             finally:
                 self.end(process)
 
-        def idle():
-            process, _, window = self.start_window([exe], os.path.dirname(exe))
-            try:
-                time.sleep(0.3)
-                return pings(window, seconds - 1)
-            finally:
-                self.end(process)
-
-        a, b = interleaved(max(1, self.runs // 4), flooding, idle)
-        self.rows.append(("the window's answer to a ping while the child floods its output, median",
-                          median(median(x) for x in a) * 1000, median(median(x) for x in b) * 1000, "ms", None,
-                          "-", True))
-        self.rows.append(("the same, the slowest answer of a run", median(max(x) for x in a) * 1000,
-                          median(max(x) for x in b) * 1000, "ms", None, "under 100 ms", True))
+        # Each child pauses so that the pipes run dry once, then writes. The
+        # first closes its error output and floods its standard output; the
+        # second writes 4000 bytes at a time with pauses of 0.2 ms, so that
+        # every read empties the pipe and the next bytes come a moment later.
+        children = (
+            ("answer-flood", "while the child floods its output (after closing its error output)",
+             f"exec 2>&-; echo start; sleep 0.2; timeout {seconds} yes"),
+            ("answer-pauses", "while the child writes with pauses of 0.2 ms",
+             "echo start; sleep 0.2; perl -e '$| = 1; $t = time; "
+             f"until (time - $t >= {seconds}) {{ print \"tick\\n\" x 800; select(undef, undef, undef, 0.0002) }}'"),
+        )
+        for name, what, command in children:
+            exe = self.app_folder(name, '{"gui":[{"label":"bench","command":%s,"components":[]}]}'
+                                  % json_text(command))
+            a, b = interleaved(max(1, self.runs // 4), lambda: flooding(exe), lambda: idle(exe))
+            self.rows.append((f"the window's answer to a ping {what}, median",
+                              median(median(x) for x in a) * 1000, median(median(x) for x in b) * 1000, "ms", None,
+                              "-", True))
+            self.rows.append(("the same, the slowest answer of all runs", max(max(x) for x in a) * 1000,
+                              max(max(x) for x in b) * 1000, "ms", None, "under 100 ms", True))
 
     def merge_split_rows(self):
         size = 2_000_000 if self.quick else 19_600_000
