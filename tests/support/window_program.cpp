@@ -1,6 +1,7 @@
 #include "window_program.h"
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -43,6 +44,28 @@ ChildResult End(Started& started) {
   return started.run.get();
 }
 
+namespace {
+
+// Why a started program shows no window, for the log of the failing test.
+void ReportMissingWindow(const Started& started, const std::string& title) {
+  std::string report = "No window titled \"" + title + "\" appeared. ";
+  if (started.run.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    const ChildResult& result = started.run.get();
+    report += "The program ended (exit code " + std::to_string(result.exit_code) + ", signal " +
+              std::to_string(result.signal) + ").\nIts output:\n" + result.out + "\nIts errors:\n" +
+              result.err.substr(0, 20000) + "\n";
+  } else if (started.pid > 0) {
+    ChildOptions options;
+    options.timeout_seconds = 60;
+    const ChildResult stacks = RunChild(
+        "/usr/bin/gdb", {"-p", std::to_string(started.pid), "-batch", "-ex", "thread apply all bt 30"}, options);
+    report += "The program still runs; its threads:\n" + stacks.out + "\n";
+  }
+  std::fputs(report.c_str(), stderr);
+}
+
+}  // namespace
+
 AppFolder::AppFolder(const std::string& definition, const std::string& exe) {
   std::filesystem::copy_file(exe, Exe());
   std::filesystem::permissions(Exe(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
@@ -75,5 +98,6 @@ Started AppFolder::Start(const StartOptions& start) const {
   if (known_pid.wait_for(std::chrono::seconds(10)) == std::future_status::ready) started.pid = known_pid.get();
   // A start under the sanitizers' slow unwinder on a busy machine takes a while.
   started.window = FindWindow(m_title, std::chrono::seconds(60));
+  if (started.window.empty()) ReportMissingWindow(started, m_title);
   return started;
 }

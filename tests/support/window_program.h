@@ -35,9 +35,11 @@ struct StartOptions {
   std::vector<std::string> unset_env;
 };
 
-// A started program, with its window shown unless window is "".
+// A started program, with its window shown unless window is "". When the
+// window never appeared, the start has said on standard error why it can
+// tell: how the program ended and what it wrote, or where it is stuck.
 struct Started {
-  std::future<ChildResult> run;
+  std::shared_future<ChildResult> run;
   std::string window;
   int pid = 0;  // of the process started: the launcher, which passes signals on, or the program
 };
