@@ -237,9 +237,7 @@ class WindowsShellChild : public ShellChild {
     handles[count++] = m_process;
     // Input already in the queue counts too (MWMO_INPUTAVAILABLE): a message
     // that a look at the queue left there would otherwise wait for the next.
-    const DWORD woken =
-        count == 0 ? WAIT_OBJECT_0 : MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT,
-                                                                  MWMO_INPUTAVAILABLE);
+    const DWORD woken = MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woken == WAIT_OBJECT_0 + count) {
       wxTheApp->Yield();
     } else if (woken == WAIT_FAILED) {
