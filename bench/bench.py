@@ -307,16 +307,15 @@ class Bench:
                               % json_text(command))
         process, _, window = self.start_window([exe], os.path.dirname(exe))
         try:
-            return self.click_and_report(process, window, until_box, sample, name)
+            return self.click_and_report(self.program_pid(process), window, until_box, sample, name)
         finally:
             self.end(process)
 
-    def click_and_report(self, process, window, until_box, sample, what):
-        """Clicks the run button; returns the seconds from the click to the report box, and what sample(pid)
-        returned meanwhile."""
+    def click_and_report(self, pid, window, until_box, sample, what):
+        """Clicks the run button of the program pid; returns the seconds from the click to the report box, and
+        what sample(pid) returned meanwhile."""
         clicked = self.click_run(window)
-        sampled = sample(self.program_pid(process) if hasattr(process, "peak_figure") else process.pid) \
-            if sample else None
+        sampled = sample(pid) if sample else None
         box, _ = self.watch.wait_map(until_box)
         if box is None:
             raise RuntimeError(f"{what}: no report box within {until_box} s")
@@ -569,7 +568,7 @@ class Bench:
         and what sample(pid) returned meanwhile."""
         process, window = self.wine_window(self.wine_folder("run", command))
         try:
-            return self.click_and_report(process, window, until_box, sample, f"velmora.exe running {command}")
+            return self.click_and_report(process.pid, window, until_box, sample, f"velmora.exe running {command}")
         finally:
             process.kill()
             process.wait()
