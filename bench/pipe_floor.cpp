@@ -15,8 +15,9 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   constexpr DWORD kPipeSize = 1 << 20;
   const std::wstring name = L"\\\\.\\pipe\\pipe-floor-" + std::to_wstring(GetCurrentProcessId());
-  HANDLE pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                 PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, kPipeSize, 0, nullptr);
+  HANDLE pipe =
+      CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, kPipeSize, 0, nullptr);
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   HANDLE child_end = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherited, OPEN_EXISTING, 0, nullptr);
   if (pipe == INVALID_HANDLE_VALUE || child_end == INVALID_HANDLE_VALUE) return 1;

@@ -77,9 +77,7 @@ void ReadComponent(const rapidjson::Value& component) {
       GetString(component, "value", "");
       GetBool(component, "default");
       break;
-    case 7:
-      ReadItems(component);
-      break;
+    case 7: ReadItems(component); break;
     case 9:
       for (const char* key : {"default", "min", "max", "inc"}) {
         Require(AbsentOr(component, key, &rapidjson::Value::IsInt), std::string("int ") + key);
@@ -96,8 +94,7 @@ void ReadComponent(const rapidjson::Value& component) {
       Require(GetInt(component, "digits", 0) >= 0, "negative digits");
       GetBool(component, "wrap");
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -149,8 +146,7 @@ void ReadNormalised(const rapidjson::Document& definition) {
   }
   if (Member(definition, "recommended")) {
     Require(definition["recommended"].IsString(), "recommended");
-    Require(AbsentOr(definition, "not_recommended", &rapidjson::Value::IsBool) &&
-                Member(definition, "not_recommended"),
+    Require(AbsentOr(definition, "not_recommended", &rapidjson::Value::IsBool) && Member(definition, "not_recommended"),
             "not_recommended");
   }
   if (const rapidjson::Value* help = Member(definition, "help")) {
@@ -180,8 +176,7 @@ bool Passes(Check check) {
 }
 
 bool CheckAll(rapidjson::Document& definition, const std::string& platform_word) {
-  return Passes([&] { CheckVersion(definition); }) &&
-         Passes([&] { CheckDefinition(definition, platform_word); }) &&
+  return Passes([&] { CheckVersion(definition); }) && Passes([&] { CheckDefinition(definition, platform_word); }) &&
          Passes([&] { CheckHelp(definition); });
 }
 

@@ -46,7 +46,7 @@ class Input {
 };
 
 std::string FakeExecutable(size_t length) {
-  std::string bytes = "\x7f" "ELF\x02\x01\x01";
+  std::string bytes = "\177ELF\x02\x01\x01";
   while (bytes.size() < length) bytes += static_cast<char>('A' + bytes.size() % 26);
   bytes.resize(length);
   return bytes;
@@ -77,24 +77,28 @@ std::string StructuredFile(Input& input) {
   std::string file = FakeExecutable(exe_size) + Block(exe_size, text);
   const size_t text_end = exe_size + 12 + text.size();
   switch (damage % 12) {
-    case 1: file[exe_size + value % 4] = static_cast<char>(value >> 8); break;      // opening magic
-    case 2: PutUInt32(file, exe_size + 4, value); break;                             // text length
-    case 3: PutUInt32(file, exe_size + 8, value); break;                             // hash
-    case 4: if (!text.empty()) file[exe_size + 12 + (value >> 8) % text.size()] = static_cast<char>(value); break;
-    case 5: if (file.size() - 8 > text_end) file[text_end] = static_cast<char>(value | 1); break;  // padding
-    case 6: PutUInt32(file, file.size() - 8, value); break;                         // back offset
-    case 7: file[file.size() - 1 - value % 4] = static_cast<char>(value >> 8); break;  // closing magic
-    case 8: file.resize(file.size() - 1 - value % file.size()); break;              // cut short
+    case 1: file[exe_size + value % 4] = static_cast<char>(value >> 8); break;  // opening magic
+    case 2: PutUInt32(file, exe_size + 4, value); break;                        // text length
+    case 3: PutUInt32(file, exe_size + 8, value); break;                        // hash
+    case 4:                                                                     // text
+      if (!text.empty()) file[exe_size + 12 + (value >> 8) % text.size()] = static_cast<char>(value);
+      break;
+    case 5:  // padding
+      if (file.size() - 8 > text_end) file[text_end] = static_cast<char>(value | 1);
+      break;
+    case 6: PutUInt32(file, file.size() - 8, value); break;                                      // back offset
+    case 7: file[file.size() - 1 - value % 4] = static_cast<char>(value >> 8); break;            // closing magic
+    case 8: file.resize(file.size() - 1 - value % file.size()); break;                           // cut short
     case 9: file.insert(exe_size + 12 + text.size(), std::string(value % 16 + 1, '\0')); break;  // extra pad
-    case 10: file.insert(0, std::string(value % 32 + 1, 'X')); break;               // longer executable
+    case 10: file.insert(0, std::string(value % 32 + 1, 'X')); break;                            // longer executable
     default: break;
   }
   return file;
 }
 
 const char* const kMessages[] = {
-    "Failed to open a file. (", "Failed to read a file. (", "The file is too large. (",
-    "Unexpected exe size. (",   "Invalid magic. (",          "Unexpected json size. (",
+    "Failed to open a file. (",  "Failed to read a file. (", "The file is too large. (",
+    "Unexpected exe size. (",    "Invalid magic. (",         "Unexpected json size. (",
     "Unexpected char detected.", "Invalid JSON hash. (",     "Failed to parse JSON: ",
 };
 
@@ -156,8 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (container.ExeSize() > contents.size()) FuzzFailure("executable part longer than the file");
   const bool has_block = contents.size() >= 4 && contents.compare(contents.size() - 4, 4, "JSON") == 0;
-  if (!has_block && (container.ExeSize() != contents.size() || !container.Json().IsObject() ||
-                     container.Json().MemberCount() != 0)) {
+  if (!has_block &&
+      (container.ExeSize() != contents.size() || !container.Json().IsObject() || container.Json().MemberCount() != 0)) {
     FuzzFailure("a file without a block is not all executable part, or changed the document");
   }
   CheckWriteReadsBack(container, contents);

@@ -19,8 +19,7 @@ void CheckParseMessage(const std::string& message, size_t size) {
     FuzzFailure("unexpected load message: " + message);
   }
   const std::string digits = message.substr(at + mark.size(), message.size() - at - mark.size() - 1);
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
-      std::stoull(digits) > size) {
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || std::stoull(digits) > size) {
     FuzzFailure("offset outside the file: " + message);
   }
 }

@@ -47,7 +47,6 @@ bool SameJson(const rapidjson::Value& a, const rapidjson::Value& b, MemberOrder 
       }
       return true;
     }
-    default:
-      return true;  // null, true, false: the type says it all
+    default: return true;  // null, true, false: the type says it all
   }
 }

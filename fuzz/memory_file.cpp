@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -79,7 +79,8 @@ class ScreenshotApp : public wxApp {
     }
     wxInitAllImageHandlers();
     m_saved = shot.SaveFile(m_path, wxBITMAP_TYPE_PNG);
-    if (!m_saved) std::fprintf(stderr, "components_screenshot: cannot write %s\n", static_cast<const char*>(m_path.utf8_str()));
+    if (!m_saved)
+      std::fprintf(stderr, "components_screenshot: cannot write %s\n", static_cast<const char*>(m_path.utf8_str()));
     m_components.clear();
     m_frame->Destroy();
   }

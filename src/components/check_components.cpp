@@ -10,8 +10,8 @@
 
 CheckComponent::CheckComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)
     : Component(component) {
-  auto* box = new wxCheckBox(panel, wxID_ANY, m_label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                             "check");
+  auto* box =
+      new wxCheckBox(panel, wxID_ANY, m_label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
   AddFixedSize(sizer, box, layout::kComponentGap);
   // Without a "value" the box yields its label.
   m_value = GetWxString(component, "value", m_label);
@@ -43,8 +43,8 @@ CheckArrayComponent::CheckArrayComponent(wxWindow* panel, wxSizer* sizer, const 
   for (rapidjson::SizeType i = 0; i < count; ++i) {
     const auto& item = items->value[i];
     const wxString label = GetWxString(item, "label", wxString());
-    auto* box = new wxCheckBox(panel, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                               "check");
+    auto* box =
+        new wxCheckBox(panel, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     box->SetValue(GetBool(item, "default"));
     auto tooltip = item.FindMember("tooltip");
     if (tooltip != item.MemberEnd() && tooltip->value.IsString())

@@ -20,8 +20,8 @@ ChoiceComponent::ChoiceComponent(wxWindow* panel, wxSizer* sizer, const rapidjso
       values.Add(GetWxString(item, "value", label));
     }
   }
-  auto* choice = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, labels, 0, wxDefaultValidator,
-                              "choice");
+  auto* choice =
+      new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, labels, 0, wxDefaultValidator, "choice");
   AddFixedSize(sizer, choice, layout::kComponentGap);
   // "default" wraps through unsigned 32 bits: -1 picks the first of 3 items
   // and the fourth of 4.

@@ -51,9 +51,7 @@ void Component::AddFixedSize(wxSizer* sizer, wxWindow* control, int gap) {
   sizer->Add(control, wxSizerFlags().FixedMinSize().Border(wxBOTTOM, gap));
 }
 
-void Component::AddField(wxSizer* sizer, wxWindow* field) {
-  sizer->Add(field, 0, wxBOTTOM, layout::kComponentGap);
-}
+void Component::AddField(wxSizer* sizer, wxWindow* field) { sizer->Add(field, 0, wxBOTTOM, layout::kComponentGap); }
 
 void Component::SetTooltipIfAny(wxWindow* window, const rapidjson::Value& component) {
   const wxString tooltip = GetWxString(component, "tooltip", wxString());
@@ -74,27 +72,16 @@ wxString GetWxString(const rapidjson::Value& object, const char* key, const wxSt
 std::unique_ptr<Component> CreateComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component) {
   const int code = GetInt(component, "type_int", ComponentType::Unknown);
   switch (code) {
-    case ComponentType::Disabled:
-      return std::make_unique<Component>(component);
-    case ComponentType::StaticText:
-      return std::make_unique<StaticTextComponent>(panel, sizer, component);
-    case ComponentType::File:
-      return std::make_unique<FilePickerComponent>(panel, sizer, component);
-    case ComponentType::Folder:
-      return std::make_unique<DirPickerComponent>(panel, sizer, component);
-    case ComponentType::Choice:
-      return std::make_unique<ChoiceComponent>(panel, sizer, component);
-    case ComponentType::Check:
-      return std::make_unique<CheckComponent>(panel, sizer, component);
-    case ComponentType::CheckArray:
-      return std::make_unique<CheckArrayComponent>(panel, sizer, component);
-    case ComponentType::Text:
-      return std::make_unique<TextComponent>(panel, sizer, component);
-    case ComponentType::Int:
-      return std::make_unique<IntComponent>(panel, sizer, component);
-    case ComponentType::Float:
-      return std::make_unique<FloatComponent>(panel, sizer, component);
-    default:
-      throw std::runtime_error("Unknown component type detected. (" + std::to_string(code) + ")");
+    case ComponentType::Disabled: return std::make_unique<Component>(component);
+    case ComponentType::StaticText: return std::make_unique<StaticTextComponent>(panel, sizer, component);
+    case ComponentType::File: return std::make_unique<FilePickerComponent>(panel, sizer, component);
+    case ComponentType::Folder: return std::make_unique<DirPickerComponent>(panel, sizer, component);
+    case ComponentType::Choice: return std::make_unique<ChoiceComponent>(panel, sizer, component);
+    case ComponentType::Check: return std::make_unique<CheckComponent>(panel, sizer, component);
+    case ComponentType::CheckArray: return std::make_unique<CheckArrayComponent>(panel, sizer, component);
+    case ComponentType::Text: return std::make_unique<TextComponent>(panel, sizer, component);
+    case ComponentType::Int: return std::make_unique<IntComponent>(panel, sizer, component);
+    case ComponentType::Float: return std::make_unique<FloatComponent>(panel, sizer, component);
+    default: throw std::runtime_error("Unknown component type detected. (" + std::to_string(code) + ")");
   }
 }

@@ -20,9 +20,8 @@ constexpr unsigned long kInputMaxLength = 512;
 }  // namespace
 
 bool CustomFileDirPickerCtrlBase::CreatePickerBase(wxWindow* parent, wxWindowID id, const wxString& path,
-                                                   const wxString& placeholder, const wxPoint& pos,
-                                                   const wxSize& size, long style, const wxValidator& validator,
-                                                   const wxString& name) {
+                                                   const wxString& placeholder, const wxPoint& pos, const wxSize& size,
+                                                   long style, const wxValidator& validator, const wxString& name) {
   style &= ~wxBORDER_MASK;
   if (!wxControl::Create(parent, id, pos, size, style | wxNO_BORDER | wxTAB_TRAVERSAL, validator, name)) return false;
   SetMinSize(size);
@@ -104,9 +103,7 @@ void CustomFilePickerCtrl::DoConnect(wxControl* sender, wxFileDirPickerCtrlBase*
   sender->Bind(wxEVT_FILEPICKER_CHANGED, &wxFileDirPickerCtrlBase::OnFileDirChange, handler);
 }
 
-wxString CustomFilePickerCtrl::GetTextCtrlFullPath() const {
-  return wxFileName(GetTextCtrlValue()).GetFullPath();
-}
+wxString CustomFilePickerCtrl::GetTextCtrlFullPath() const { return wxFileName(GetTextCtrlValue()).GetFullPath(); }
 
 long CustomFilePickerCtrl::GetPickerStyle(long style) const {
   return style & (wxFLP_OPEN | wxFLP_SAVE | wxFLP_OVERWRITE_PROMPT | wxFLP_FILE_MUST_EXIST | wxFLP_CHANGE_DIR |
@@ -115,14 +112,13 @@ long CustomFilePickerCtrl::GetPickerStyle(long style) const {
 
 wxFileDirPickerWidgetBase* CustomFilePickerCtrl::CreatePicker(wxWindow* parent, const wxString& path,
                                                               const wxString& message, const wxString& wildcard) {
-  return new wxGenericFileButton(parent, wxID_ANY, "Browse", path, message, wildcard, wxDefaultPosition,
-                                 wxDefaultSize, GetPickerStyle(GetWindowStyle()), wxDefaultValidator,
-                                 "filepickerwidget");
+  return new wxGenericFileButton(parent, wxID_ANY, "Browse", path, message, wildcard, wxDefaultPosition, wxDefaultSize,
+                                 GetPickerStyle(GetWindowStyle()), wxDefaultValidator, "filepickerwidget");
 }
 
-CustomDirPickerCtrl::CustomDirPickerCtrl(wxWindow* parent, wxWindowID id, const wxString& path,
-                                         const wxString& message, const wxString& placeholder, const wxPoint& pos,
-                                         const wxSize& size, const wxValidator& validator, const wxString& name) {
+CustomDirPickerCtrl::CustomDirPickerCtrl(wxWindow* parent, wxWindowID id, const wxString& path, const wxString& message,
+                                         const wxString& placeholder, const wxPoint& pos, const wxSize& size,
+                                         const wxValidator& validator, const wxString& name) {
   if (!CreateBase(parent, id, path, message, wxString(), placeholder, pos, size, kDirPickerStyle, validator, name))
     return;
   FinishCreation(true);

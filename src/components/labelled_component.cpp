@@ -19,8 +19,8 @@ void LabelledComponent::GetConfig(rapidjson::Document& config) const {
   // The buffer may point into the string: keep the string alive.
   const wxString raw = GetRawValue();
   const wxScopedCharBuffer utf8 = raw.utf8_str();
-  StoreUnderId(config, rapidjson::Value(utf8.data(), static_cast<rapidjson::SizeType>(utf8.length()),
-                                        config.GetAllocator()));
+  StoreUnderId(config,
+               rapidjson::Value(utf8.data(), static_cast<rapidjson::SizeType>(utf8.length()), config.GetAllocator()));
 }
 
 StaticTextComponent::StaticTextComponent(wxWindow* panel, wxSizer* sizer, const rapidjson::Value& component)

@@ -147,20 +147,11 @@ void NumberField::OnTextKillFocus(wxFocusEvent& event) {
 
 void NumberField::OnTextKeyDown(wxKeyEvent& event) {
   switch (event.GetKeyCode()) {
-    case WXK_UP:
-      Step(1);
-      break;
-    case WXK_DOWN:
-      Step(-1);
-      break;
-    case WXK_PAGEUP:
-      Step(10);
-      break;
-    case WXK_PAGEDOWN:
-      Step(-10);
-      break;
-    default:
-      event.Skip();
+    case WXK_UP: Step(1); break;
+    case WXK_DOWN: Step(-1); break;
+    case WXK_PAGEUP: Step(10); break;
+    case WXK_PAGEDOWN: Step(-10); break;
+    default: event.Skip();
   }
 }
 

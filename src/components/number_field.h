@@ -6,8 +6,8 @@
 // rounding, which is why this one exists.
 #pragma once
 
-#include <wx/control.h>
 #include <wx/containr.h>
+#include <wx/control.h>
 #include <wx/spinbutt.h>
 
 class wxTextCtrl;

@@ -39,9 +39,8 @@ FilePickerComponent::FilePickerComponent(wxWindow* panel, wxSizer* sizer, const 
   const wxString wildcard = GetWxString(component, "extension", "any files (*)|*");
   const wxString path = GetWxString(component, "default", wxString());
   const wxString placeholder = GetWxString(component, "empty_message", wxString());
-  auto* picker = new CustomFilePickerCtrl(panel, wxID_ANY, path, wxString(), wildcard, placeholder,
-                                          wxDefaultPosition, wxSize(layout::kTextFieldWidth, -1),
-                                          wxDefaultValidator, "filepicker");
+  auto* picker = new CustomFilePickerCtrl(panel, wxID_ANY, path, wxString(), wildcard, placeholder, wxDefaultPosition,
+                                          wxSize(layout::kTextFieldWidth, -1), wxDefaultValidator, "filepicker");
   AddField(sizer, picker);
   picker->DragAcceptFiles(true);
   SetTooltipIfAny(picker, component);

@@ -7,17 +7,13 @@
 #include "platform/platform.h"
 
 const NameIdTable CommandTable = {
-    {"merge", CommandId::Merge}, {"m", CommandId::Merge},
-    {"split", CommandId::Split}, {"s", CommandId::Split},
-    {"ver", CommandId::Version}, {"v", CommandId::Version},
-    {"help", CommandId::Help},   {"h", CommandId::Help},
+    {"merge", CommandId::Merge}, {"m", CommandId::Merge},   {"split", CommandId::Split}, {"s", CommandId::Split},
+    {"ver", CommandId::Version}, {"v", CommandId::Version}, {"help", CommandId::Help},   {"h", CommandId::Help},
 };
 
 const NameIdTable OptionTable = {
-    {"json", OptionId::Json},   {"j", OptionId::Json},
-    {"exe", OptionId::Exe},     {"e", OptionId::Exe},
-    {"force", OptionId::Force}, {"f", OptionId::Force},
-    {"y", OptionId::Force},
+    {"json", OptionId::Json},   {"j", OptionId::Json},  {"exe", OptionId::Exe}, {"e", OptionId::Exe},
+    {"force", OptionId::Force}, {"f", OptionId::Force}, {"y", OptionId::Force},
 };
 
 wxString RemoveDashes(const wxString& word) {

@@ -37,17 +37,10 @@ wxString ReadOptions(int argc, wchar_t* argv[], ConsoleOptions& options) {
       return wxString::Format("Error: This option requires a file path. (%s)\n", option_word);
     }
     switch (option) {
-      case OptionId::Json:
-        options.json_path = argv[++i];
-        break;
-      case OptionId::Exe:
-        options.exe_out = argv[++i];
-        break;
-      case OptionId::Force:
-        options.force = true;
-        break;
-      default:
-        return wxString::Format("Error: Unknown option detected. (%s)\n", option_word);
+      case OptionId::Json: options.json_path = argv[++i]; break;
+      case OptionId::Exe: options.exe_out = argv[++i]; break;
+      case OptionId::Force: options.force = true; break;
+      default: return wxString::Format("Error: Unknown option detected. (%s)\n", option_word);
     }
   }
   return wxString();
@@ -63,16 +56,10 @@ void CompletePaths(int command, const wxString& exe_path, ConsoleOptions& option
 
 int RunConsoleCommand(int command, const platform::ExecutableFile& exe, const ConsoleOptions& options) {
   switch (command) {
-    case CommandId::Merge:
-      return Merge(exe, options.json_path, options.exe_out, options.force) ? 1 : 0;
-    case CommandId::Split:
-      return Split(exe, options.json_path, options.exe_out, options.force) ? 1 : 0;
-    case CommandId::Version:
-      platform::PrintOut(wxString::Format("%s\n", ToolVersion));
-      return 0;
-    default:
-      PrintUsage();
-      return 0;
+    case CommandId::Merge: return Merge(exe, options.json_path, options.exe_out, options.force) ? 1 : 0;
+    case CommandId::Split: return Split(exe, options.json_path, options.exe_out, options.force) ? 1 : 0;
+    case CommandId::Version: platform::PrintOut(wxString::Format("%s\n", ToolVersion)); return 0;
+    default: PrintUsage(); return 0;
   }
 }
 

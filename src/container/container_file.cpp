@@ -73,8 +73,8 @@ bool WriteString(wxFile& file, const std::string& text) {
   }
   const wxFileOffset position = file.Tell();
   if (position == wxInvalidOffset) return false;
-  const size_t padding = (JSON_BLOCK_ALIGNMENT - static_cast<uint64_t>(position) % JSON_BLOCK_ALIGNMENT) %
-                         JSON_BLOCK_ALIGNMENT;
+  const size_t padding =
+      (JSON_BLOCK_ALIGNMENT - static_cast<uint64_t>(position) % JSON_BLOCK_ALIGNMENT) % JSON_BLOCK_ALIGNMENT;
   const char zeros[JSON_BLOCK_ALIGNMENT] = {};
   return padding == 0 || file.Write(zeros, padding) == padding;
 }

@@ -57,14 +57,13 @@ bool NothingOrBlockFollows(wxFile& source, wxString* magic) {
 // a write fell short.
 bool WriteBlock(wxFile& output, const std::string& text, uint32_t exe_size) {
   const bool written = output.Write(CONTAINER_MAGIC, kContainerMagicSize) == kContainerMagicSize &&
-                       WriteUInt32(output, static_cast<uint32_t>(text.size())) &&
-                       WriteUInt32(output, JsonHash(text)) && WriteString(output, text);
+                       WriteUInt32(output, static_cast<uint32_t>(text.size())) && WriteUInt32(output, JsonHash(text)) &&
+                       WriteString(output, text);
   if (!written) return false;
   const wxFileOffset position = output.Tell();
   if (position == wxInvalidOffset) return false;
   const uint32_t back_offset = exe_size - static_cast<uint32_t>(position) - 8;
-  return WriteUInt32(output, back_offset) &&
-         output.Write(CONTAINER_MAGIC, kContainerMagicSize) == kContainerMagicSize;
+  return WriteUInt32(output, back_offset) && output.Write(CONTAINER_MAGIC, kContainerMagicSize) == kContainerMagicSize;
 }
 
 }  // namespace
@@ -94,7 +93,8 @@ bool ExeContainer::Read(const wxString& path, const wxString& read_path) {
   }
   const uint32_t file_size = static_cast<uint32_t>(length);
 
-  if (file_size < kContainerMagicSize || file.Seek(static_cast<wxFileOffset>(file_size - kContainerMagicSize)) == wxInvalidOffset ||
+  if (file_size < kContainerMagicSize ||
+      file.Seek(static_cast<wxFileOffset>(file_size - kContainerMagicSize)) == wxInvalidOffset ||
       ReadMagic(file) != CONTAINER_MAGIC) {
     m_exe_size = file_size;
     return true;
@@ -170,12 +170,9 @@ bool ExeContainer::OpenSourceAndOutput(wxFile& source, wxFile& output, const wxS
 
 bool ExeContainer::CopyExecutablePart(wxFile& source, wxFile& output, const wxString& out_path) {
   switch (CopyBytes(source, output, m_exe_size)) {
-    case CopyResult::ReadFailed:
-      return FailReading(output, out_path);
-    case CopyResult::WriteFailed:
-      return FailWriting(output, out_path);
-    case CopyResult::Copied:
-      break;
+    case CopyResult::ReadFailed: return FailReading(output, out_path);
+    case CopyResult::WriteFailed: return FailWriting(output, out_path);
+    case CopyResult::Copied: break;
   }
   return true;
 }

@@ -61,12 +61,10 @@ rapidjson::Value* FindFirst(rapidjson::Value& object, const std::string& key) {
   return const_cast<rapidjson::Value*>(FindFirst(static_cast<const rapidjson::Value&>(object), key));
 }
 
-std::string TextOf(const rapidjson::Value& string_value) {
-  return std::string(string_value.GetString());
-}
+std::string TextOf(const rapidjson::Value& string_value) { return std::string(string_value.GetString()); }
 
-void CheckJsonType(const rapidjson::Value& object, const std::string& key, JsonType type,
-                   const std::string& parent, bool optional) {
+void CheckJsonType(const rapidjson::Value& object, const std::string& key, JsonType type, const std::string& parent,
+                   bool optional) {
   const rapidjson::Value* value = FindFirst(object, key);
   if (!value) {
     if (optional) return;
@@ -135,8 +133,8 @@ void CheckDuplicatedIds(const std::vector<std::string>& ids) {
   }
   for (const auto& id : ids) {
     if (!id.empty() && counts[id] > 1) {
-      throw std::runtime_error(KeyPath("components", "id") +
-                               " should not be duplicated in a gui definition. (" + id + ")");
+      throw std::runtime_error(KeyPath("components", "id") + " should not be duplicated in a gui definition. (" + id +
+                               ")");
     }
   }
 }

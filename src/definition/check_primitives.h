@@ -32,8 +32,8 @@ std::string TextOf(const rapidjson::Value& string_value);
 
 // Throws "<location> not found." when key is absent and not optional, and
 // "<location> should be <word>." when it is present with another kind.
-void CheckJsonType(const rapidjson::Value& object, const std::string& key, JsonType type,
-                   const std::string& parent, bool optional);
+void CheckJsonType(const rapidjson::Value& object, const std::string& key, JsonType type, const std::string& parent,
+                   bool optional);
 
 // When canonical is absent and alias present, the alias member keeps its
 // place and value and takes the canonical name. Otherwise nothing changes.

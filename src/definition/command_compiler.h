@@ -9,8 +9,8 @@
 #include <rapidjson/document.h>
 
 // References that are not component indexes.
-constexpr int kCommandPercentSign = -1;        // "%%" in the template
-constexpr int kCommandWorkingDirectory = -2;   // "%__CWD__%"
+constexpr int kCommandPercentSign = -1;       // "%%" in the template
+constexpr int kCommandWorkingDirectory = -2;  // "%__CWD__%"
 
 // entry holds the string "command" and the array "components", each
 // component with its "type_int"; ids has one text per component (empty for

@@ -38,9 +38,7 @@ void CheckTypeKeys(const rapidjson::Value& component, int code, const std::strin
       CheckOptional(component, {{"extension", JsonType::String}, {"default", JsonType::String}}, label);
       break;
     case ComponentType::Folder:
-    case ComponentType::Text:
-      CheckOptional(component, {{"default", JsonType::String}}, label);
-      break;
+    case ComponentType::Text: CheckOptional(component, {{"default", JsonType::String}}, label); break;
     case ComponentType::Choice:
       // Its "default" may be anything: the choice reads what it can use.
       CheckItems(component, label, {{"value", JsonType::String}});
@@ -76,8 +74,7 @@ void CheckTypeKeys(const rapidjson::Value& component, int code, const std::strin
                     label);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -129,9 +126,7 @@ std::string CheckComponent(rapidjson::Value& component, Allocator& allocator, co
 
 }  // namespace
 
-void CheckDefinition(rapidjson::Document& definition) {
-  CheckDefinition(definition, platform::PlatformWord());
-}
+void CheckDefinition(rapidjson::Document& definition) { CheckDefinition(definition, platform::PlatformWord()); }
 
 void CheckDefinition(rapidjson::Document& definition, const std::string& platform_word) {
   CheckJsonType(definition, "gui", JsonType::ObjectArray, "", false);

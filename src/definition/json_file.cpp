@@ -43,9 +43,15 @@ class DepthLimitedHandler {
   bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_document.String(s, n, copy); }
   bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_document.Key(s, n, copy); }
   bool StartObject() { return Enter() && m_document.StartObject(); }
-  bool EndObject(rapidjson::SizeType n) { --m_depth; return m_document.EndObject(n); }
+  bool EndObject(rapidjson::SizeType n) {
+    --m_depth;
+    return m_document.EndObject(n);
+  }
   bool StartArray() { return Enter() && m_document.StartArray(); }
-  bool EndArray(rapidjson::SizeType n) { --m_depth; return m_document.EndArray(n); }
+  bool EndArray(rapidjson::SizeType n) {
+    --m_depth;
+    return m_document.EndArray(n);
+  }
   bool NumberTooBig() const { return m_number_too_big; }
 
  private:
@@ -151,9 +157,8 @@ rapidjson::ParseResult ParseJsonText(const std::string& text, rapidjson::Documen
 }
 
 std::string ParseErrorMessage(const rapidjson::ParseResult& result) {
-  const char* reason = result.Code() == rapidjson::kParseErrorTermination
-                           ? "The document is nested too deeply."
-                           : rapidjson::GetParseError_En(result.Code());
+  const char* reason = result.Code() == rapidjson::kParseErrorTermination ? "The document is nested too deeply."
+                                                                          : rapidjson::GetParseError_En(result.Code());
   return std::string("Failed to parse JSON: ") + reason + " (offset: " + std::to_string(result.Offset()) + ")";
 }
 
@@ -173,9 +178,7 @@ void AppendReplacingAll(rapidjson::Value& object, const std::string& name, rapid
   AppendMember(object, name, value, allocator);
 }
 
-bool IsNonEmptyObject(const rapidjson::Value& value) {
-  return value.IsObject() && value.MemberCount() > 0;
-}
+bool IsNonEmptyObject(const rapidjson::Value& value) { return value.IsObject() && value.MemberCount() > 0; }
 
 std::string GetString(const rapidjson::Value& object, const char* key, const std::string& default_value) {
   const auto member = object.FindMember(key);

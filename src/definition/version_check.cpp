@@ -10,9 +10,7 @@
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Leading blanks, an optional sign, then the run of digits; the rest is ignored.
 bool ParseVersionPart(const std::string& piece, std::int64_t& value) {

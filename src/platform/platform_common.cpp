@@ -79,8 +79,8 @@ size_t ValidLocalTextLength(const char* bytes, size_t size) {
     done += AsciiLength(bytes + done, size - done);
     if (done == size) break;
     LocalSequence kind;
-    const size_t length = utf8 ? NextUtf8Sequence(bytes + done, size - done, &kind)
-                               : NextLocalSequence(bytes + done, size - done, &kind);
+    const size_t length =
+        utf8 ? NextUtf8Sequence(bytes + done, size - done, &kind) : NextLocalSequence(bytes + done, size - done, &kind);
     if (kind != LocalSequence::Character) break;
     done += length;
   }

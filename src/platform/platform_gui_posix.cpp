@@ -3,12 +3,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <memory>
-#include <poll.h>
 #include <thread>
 #include <vector>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -281,8 +282,8 @@ void PosixShellChild::Wait() {
   WakeOnInput handler(*this);
   std::vector<std::unique_ptr<wxEventLoopSource>> sources;
   for (const pollfd& pipe : pipes) {
-    sources.emplace_back(wxEventLoopBase::AddSourceForFD(pipe.fd, &handler,
-                                                         wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION));
+    sources.emplace_back(
+        wxEventLoopBase::AddSourceForFD(pipe.fd, &handler, wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION));
     if (!sources.back()) {
       // Unwatched, the loop could wait past the output: look again shortly.
       wxTheApp->Yield();

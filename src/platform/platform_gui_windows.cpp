@@ -60,8 +60,7 @@ class PipeReader {
   bool Create(HANDLE* child_end) {
     static LONG serial = 0;
     const std::wstring name = L"\\\\.\\pipe\\velmora-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(InterlockedIncrement(&serial)) + L"-" +
-                              std::to_wstring(GetTickCount64());
+                              std::to_wstring(InterlockedIncrement(&serial)) + L"-" + std::to_wstring(GetTickCount64());
     m_overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!m_overlapped.hEvent) return false;
     // Only this pipe's own instance, made here; no client from elsewhere.
@@ -70,8 +69,7 @@ class PipeReader {
                               kPipeSize, 0, nullptr);
     if (m_pipe == INVALID_HANDLE_VALUE) return false;
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-    *child_end = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
+    *child_end = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return *child_end != INVALID_HANDLE_VALUE;
   }
 
@@ -185,8 +183,8 @@ class WindowsShellChild : public ShellChild {
       // a busy machine, as ERROR_INTERNAL_ERROR: that one is tried again.
       for (int attempt = 0; attempt < 3 && !started; ++attempt) {
         started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                 CREATE_SUSPENDED | CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS, nullptr,
-                                 nullptr, &startup, &information) != 0;
+                                 CREATE_SUSPENDED | CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                                 &startup, &information) != 0;
         if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
       }
       if (started) {

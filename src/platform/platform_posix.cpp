@@ -8,19 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <random>
 #include <string>
 #include <vector>
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <link.h>
-#include <random>
+#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
-#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 
 namespace platform {
 
@@ -42,8 +42,7 @@ bool IdentityOf(const char* path, FileIdentity& identity) {
 bool SameIdentity(const char* a, const char* b) {
   FileIdentity first;
   FileIdentity second;
-  return IdentityOf(a, first) && IdentityOf(b, second) && first.device == second.device &&
-         first.inode == second.inode;
+  return IdentityOf(a, first) && IdentityOf(b, second) && first.device == second.device && first.inode == second.inode;
 }
 
 }  // namespace
@@ -127,8 +126,7 @@ ExecutableFile FindRunningExecutable() {
   Mapping program;
   Mapping loader;
   if (FindMapping(reinterpret_cast<const void*>(getauxval(AT_PHDR)), program) && !program.path.empty() &&
-      program.path[0] == '/' && program.path != started && FindMapping(&_r_debug, loader) &&
-      loader.path == started) {
+      program.path[0] == '/' && program.path != started && FindMapping(&_r_debug, loader) && loader.path == started) {
     path = program.path;
     through_loader = true;
   }

@@ -2,13 +2,14 @@
 #include "platform/platform.h"
 #include "platform/platform_detail.h"
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
+#include <random>
+#include <vector>
+
 #include <fcntl.h>
 #include <io.h>
-#include <random>
 #include <sys/stat.h>
-#include <vector>
 
 #include <wx/msw/wrapwin.h>
 #include <wx/strconv.h>
@@ -147,9 +148,7 @@ wxString ModuleFileName() {
 // Windows lets nobody replace or delete a running program's file.
 ExecutableFile FindRunningExecutable() { return ExecutableFile(ModuleFileName()); }
 
-bool SetWorkingDirectory(const wxString& dir) {
-  return !dir.empty() && SetCurrentDirectoryW(dir.wc_str()) != 0;
-}
+bool SetWorkingDirectory(const wxString& dir) { return !dir.empty() && SetCurrentDirectoryW(dir.wc_str()) != 0; }
 
 wxString QuoteForShell(const wxString& value) {
   // A quote inside the value would end the quoted word and let "&" or "|"
@@ -244,8 +243,8 @@ FILE* CreateReplacementFile(const std::string& target, std::string* temporary) {
     const std::wstring wide = WidePath(name);
     if (wide.empty()) return nullptr;
     // CREATE_NEW: a name that exists, a link above all, is never opened.
-    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr);
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;

@@ -85,9 +85,7 @@ void AppendBlockToTail(std::string& tail, const char* block, size_t size, size_t
   // Offsets into the old tail followed by the block: each chunk moves the
   // end, a cut moves the start; only what stays is copied, once.
   const size_t old = tail.size();
-  const auto at = [&](size_t i) {
-    return static_cast<unsigned char>(i < old ? tail[i] : block[i - old]);
-  };
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(i < old ? tail[i] : block[i - old]); };
   size_t start = 0;
   size_t end = old;
   for (size_t done = 0; done < size; done += PIPE_READ_CHUNK) {

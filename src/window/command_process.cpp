@@ -27,8 +27,7 @@ constexpr size_t kReadBlock = 1024 * 1024;
 // background may hold both streams open for as long as it runs. A stream
 // that ends early leaves the other one read to its end, so that nothing
 // written later goes unjudged.
-void ReadOutput(platform::ShellChild& child, std::vector<char>& buffer, std::string& out_tail,
-                std::string& err_tail) {
+void ReadOutput(platform::ShellChild& child, std::vector<char>& buffer, std::string& out_tail, std::string& err_tail) {
   ChildEcho echo;
   auto last_events = Clock::now();
   for (;;) {

@@ -76,8 +76,7 @@ bool MainFrame::TakeEmbeddedDefinition(const platform::ExecutableFile& exe, bool
 int MainFrame::SavedMode() const {
   const rapidjson::Value& gui = m_definition["gui"];
   const auto mode = m_config.FindMember("_mode");
-  if (mode != m_config.MemberEnd() && mode->value.IsInt() &&
-      static_cast<unsigned>(mode->value.GetInt()) < gui.Size()) {
+  if (mode != m_config.MemberEnd() && mode->value.IsInt() && static_cast<unsigned>(mode->value.GetInt()) < gui.Size()) {
     return mode->value.GetInt();
   }
   return 0;

@@ -68,8 +68,8 @@ void MainFrame::UpdatePanel() {
     m_components.push_back(std::move(component));
   }
 
-  m_run_button = new wxButton(m_panel, wxID_EXECUTE, GetWxString(entry, "button", "Run"),
-                              wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+  m_run_button = new wxButton(m_panel, wxID_EXECUTE, GetWxString(entry, "button", "Run"), wxDefaultPosition,
+                              wxDefaultSize, 0, wxDefaultValidator, "button");
   inner_sizer->Add(m_run_button, wxSizerFlags().FixedMinSize().CentreHorizontal());
   outer_sizer->Add(inner_sizer, 0, wxALL, layout::kPanelBorder);
   m_panel->SetSizerAndFit(outer_sizer);

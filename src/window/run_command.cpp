@@ -11,9 +11,7 @@
 #include "window/compose_command.h"
 #include "window/main_frame.h"
 
-wxString MainFrame::ComposeCommand() const {
-  return ComposeCommandLine(CurrentEntry(), m_components, wxGetCwd());
-}
+wxString MainFrame::ComposeCommand() const { return ComposeCommandLine(CurrentEntry(), m_components, wxGetCwd()); }
 
 void MainFrame::RunCommand(wxCommandEvent&) {
   // The wait for the child lets events through; one run at a time.

@@ -7,8 +7,8 @@
 // The module's copy of the platform layer learns the running file from the
 // program: found from here, it would be the module's own.
 extern "C" __attribute__((visibility("default"))) int VelmoraWindowModule(int argc, wchar_t* argv[],
-                                                                         const wchar_t* exe_path,
-                                                                         const wchar_t* exe_read_path) {
+                                                                          const wchar_t* exe_path,
+                                                                          const wchar_t* exe_read_path) {
   platform::AdoptRunningExecutable(platform::ExecutableFile(exe_path, exe_read_path));
   return EnterWindowSide(argc, argv);
 }

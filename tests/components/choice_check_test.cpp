@@ -74,9 +74,8 @@ TEST_F(ChoiceTest, RestoresOnlyAnIntInRangeAndStoresTheIndex) {
     const char* config;
     int selected;
   } cases[] = {
-      {R"({"p":2})", 2},       {R"({"p":3})", 1},   {R"({"p":-1})", 1},
-      {R"({"p":1.5})", 1},     {R"({"p":"0"})", 1}, {R"({"p":4294967296})", 1},
-      {R"({"other":0})", 1},
+      {R"({"p":2})", 2},   {R"({"p":3})", 1},          {R"({"p":-1})", 1},    {R"({"p":1.5})", 1},
+      {R"({"p":"0"})", 1}, {R"({"p":4294967296})", 1}, {R"({"other":0})", 1},
   };
   for (const Case& c : cases) {
     auto component = Make(ChoiceJson(kThree, R"(,"default":1)"));

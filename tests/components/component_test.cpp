@@ -37,7 +37,8 @@ TEST_F(ComponentBaseTest, IdIsGivenOrMadeFromTheLabelBytes) {
 
 TEST_F(ComponentBaseTest, LabelStopsAtNulAndAddQuotesOnlyForTrue) {
   EXPECT_EQ(Component(ParseFixture(R"({"label":"abc\u0000def"})")).GetLabel(), "abc");
-  EXPECT_EQ(Component(ParseFixture(R"({"label":"\u00e9t\u00e9"})")).GetLabel(), wxString::FromUTF8("\xC3\xA9t\xC3\xA9"));
+  EXPECT_EQ(Component(ParseFixture(R"({"label":"\u00e9t\u00e9"})")).GetLabel(),
+            wxString::FromUTF8("\xC3\xA9t\xC3\xA9"));
   struct Case {
     const char* json;
     bool quotes;

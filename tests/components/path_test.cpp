@@ -21,14 +21,18 @@ class PathTest : public ComponentTest {
  protected:
   void SetUp() override {
     ComponentTest::SetUp();
-    m_panel->Bind(wxEVT_FILEPICKER_CHANGED, [this](wxFileDirPickerEvent& event) { m_events.push_back(event.GetPath()); });
-    m_panel->Bind(wxEVT_DIRPICKER_CHANGED, [this](wxFileDirPickerEvent& event) { m_events.push_back(event.GetPath()); });
+    m_panel->Bind(wxEVT_FILEPICKER_CHANGED,
+                  [this](wxFileDirPickerEvent& event) { m_events.push_back(event.GetPath()); });
+    m_panel->Bind(wxEVT_DIRPICKER_CHANGED,
+                  [this](wxFileDirPickerEvent& event) { m_events.push_back(event.GetPath()); });
   }
 
   CustomFileDirPickerCtrlBase* Picker(size_t nth = 0) const { return Child<CustomFileDirPickerCtrlBase>(nth); }
   static PlaceholderTextCtrl* Text(CustomFileDirPickerCtrlBase* picker) { return picker->GetPlaceholderCtrl(); }
   static wxString ButtonPath(CustomFileDirPickerCtrlBase* picker) { return picker->GetPickerWidget()->GetPath(); }
-  static wxButton* Button(CustomFileDirPickerCtrlBase* picker) { return dynamic_cast<wxButton*>(picker->GetPickerCtrl()); }
+  static wxButton* Button(CustomFileDirPickerCtrlBase* picker) {
+    return dynamic_cast<wxButton*>(picker->GetPickerCtrl());
+  }
   static PathDropTarget* DropTarget(CustomFileDirPickerCtrlBase* picker) {
     return dynamic_cast<PathDropTarget*>(Text(picker)->GetDropTarget());
   }

@@ -32,9 +32,7 @@ class PlaceholderTest : public ComponentTest {
   static bool Black(const PlaceholderTextCtrl* box) { return box->GetForegroundColour() == *wxBLACK; }
 };
 
-TEST_F(PlaceholderTest, ColourIsOpaqueGrey) {
-  EXPECT_EQ(PlaceholderColour, wxColour(150, 150, 150, 255));
-}
+TEST_F(PlaceholderTest, ColourIsOpaqueGrey) { EXPECT_EQ(PlaceholderColour, wxColour(150, 150, 150, 255)); }
 
 TEST_F(PlaceholderTest, ShowsTheHintOnlyWithoutAValue) {
   struct Case {
@@ -92,10 +90,8 @@ TEST_F(PlaceholderTest, FocusKeepsWhatWasAddedToTheHint) {
     const char* grey_text;
     const char* value;
   } cases[] = {
-      {"abcd", "cd"},  // something completed after the hint
-      {"xyz", ""},
-      {"ab", ""},
-      {"Abcd", ""},  // compared case-sensitively
+      {"abcd", "cd"},                            // something completed after the hint
+      {"xyz", ""},    {"ab", ""}, {"Abcd", ""},  // compared case-sensitively
       {"a", ""},
   };
   for (const Case& c : cases) {

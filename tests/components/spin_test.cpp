@@ -105,9 +105,9 @@ TEST_F(SpinTest, FormatHasNoExponentAndParseTakesOnlyNumbers) {
     bool ok;
     double value;
   } cases[] = {
-      {"12.5", true, 12.5}, {" -3 ", true, -3},  {"+4", true, 4},   {"1e2", true, 100},
-      {"3,5", false, 0},    {"abc", false, 0},   {"", false, 0},    {"1.2.3", false, 0},
-      {"+-1", false, 0},    {"inf", false, 0},   {"nan", false, 0}, {"1 000", false, 0},
+      {"12.5", true, 12.5}, {" -3 ", true, -3}, {"+4", true, 4},   {"1e2", true, 100},
+      {"3,5", false, 0},    {"abc", false, 0},  {"", false, 0},    {"1.2.3", false, 0},
+      {"+-1", false, 0},    {"inf", false, 0},  {"nan", false, 0}, {"1 000", false, 0},
   };
   for (const Case& c : cases) {
     double value = 0;
@@ -188,9 +188,8 @@ TEST_F(SpinTest, SavedNumbersAreClampedAndRoundedOthersIgnored) {
     const char* saved;
     const char* text;
   } cases[] = {
-      {"42.7", "43"},       {"7", "7"},          {"1e3", "100"},    {"-2", "0"},
-      {R"("5")", "20"},     {"true", "20"},      {"null", "20"},    {"[1]", "20"},
-      {"3000000000", "20"}, {"-3000000000", "20"},
+      {"42.7", "43"}, {"7", "7"},     {"1e3", "100"}, {"-2", "0"},          {R"("5")", "20"},
+      {"true", "20"}, {"null", "20"}, {"[1]", "20"},  {"3000000000", "20"}, {"-3000000000", "20"},
   };
   for (const Case& c : cases) {
     auto component = Make(R"({"label":"n","id":"n","type_int":9,"default":20})");
@@ -226,8 +225,8 @@ TEST_F(SpinTest, IncrementRaisesDecimalsAndDigitsSetsThem) {
     double inc;
     int digits;
   } cases[] = {
-      {1, 0},     {10, 0},   {0, 0},     {0.1, 1},  {0.25, 1}, {0.5, 1},   {1.5, 1},
-      {-0.05, 2}, {0.05, 2}, {0.001, 3}, {1.1, 1},  {1e-30, 20}, {1e12 + 0.5, 1},
+      {1, 0},     {10, 0},   {0, 0},     {0.1, 1}, {0.25, 1},   {0.5, 1},        {1.5, 1},
+      {-0.05, 2}, {0.05, 2}, {0.001, 3}, {1.1, 1}, {1e-30, 20}, {1e12 + 0.5, 1},
   };
   for (const Case& c : cases) {
     auto component = Make(R"({"label":"n","type_int":9,"default":2})");

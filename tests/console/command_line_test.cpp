@@ -51,14 +51,10 @@ TEST(GetAbsolutePath, ResolvesAgainstTheWorkingDirectoryAndFoldsDots) {
     std::string path;
     std::string expected;
   } cases[] = {
-      {"a.json", cwd + "/a.json"},
-      {"./a.json", cwd + "/a.json"},
-      {"sub/../a.json", cwd + "/a.json"},
-      {"no/such/dir/a.json", cwd + "/no/such/dir/a.json"},
-      {"../a.json", parent + "/a.json"},
-      {"/x/y/../z.exe", "/x/z.exe"},
-      {"/x/./y/z.exe", "/x/y/z.exe"},
-      {"/X/Y.EXE", "/X/Y.EXE"},
+      {"a.json", cwd + "/a.json"},        {"./a.json", cwd + "/a.json"},
+      {"sub/../a.json", cwd + "/a.json"}, {"no/such/dir/a.json", cwd + "/no/such/dir/a.json"},
+      {"../a.json", parent + "/a.json"},  {"/x/y/../z.exe", "/x/z.exe"},
+      {"/x/./y/z.exe", "/x/y/z.exe"},     {"/X/Y.EXE", "/X/Y.EXE"},
       {"~/a.json", home + "/a.json"},
   };
   for (const auto& c : cases) {

@@ -70,8 +70,8 @@ class ConsoleMode : public ::testing::Test {
 
   // Runs program in the test folder (or cwd) without a display, so nothing
   // of the window side could start unnoticed.
-  ChildResult Run(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& input = "", const std::string& cwd = "") const {
+  ChildResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& input = "",
+                  const std::string& cwd = "") const {
     ChildOptions options;
     options.working_directory = cwd.empty() ? m_dir : cwd;
     options.input = input;
@@ -208,7 +208,12 @@ TEST_F(ConsoleMode, AnArgumentThatIsNotTextInTheLocaleIsRefused) {
       {"C", {"split", "-f", "-j", "\xFF.json"}, "4", "\\xFF.json"},
       {"C.UTF-8", {"split", "-f", "-e", "x\xC3", "-j", "out.json"}, "4", "x\\xC3"},
       // Sound UTF-8, but no text in the plain C locale.
-      {"C", {"split", "-f", "-j", "d\xC3\xA9" "f.json"}, "4", "d\\xC3\\xA9f.json"},
+      {"C",
+       {"split", "-f", "-j",
+        "d\xC3\xA9"
+        "f.json"},
+       "4",
+       "d\\xC3\\xA9f.json"},
       {"C", {"merge", "-f", "-j", "def.json", "-e", "\xC3\xA9xe"}, "6", "\\xC3\\xA9xe"},
       {"C.UTF-8", {"s\xFF"}, "1", "s\\xFF"},
       {"C.UTF-8", {"split", "-\xFF"}, "2", "-\\xFF"},
@@ -433,8 +438,7 @@ TEST_F(ConsoleMode, MergeAsksBeforeOverwritingUnlessForced) {
     const std::string label = "input '" + c.input + "' " + (c.options.empty() ? "" : c.options[0]);
     const std::string question = c.asked ? Question(out) : "";
     EXPECT_EQ(result.exit_code, 0) << label << result.err;
-    EXPECT_EQ(result.out, Importing(Path("def.json")) + question + (c.written ? Generated(out) : kCancelled))
-        << label;
+    EXPECT_EQ(result.out, Importing(Path("def.json")) + question + (c.written ? Generated(out) : kCancelled)) << label;
     EXPECT_EQ(ReadFile(out) != old_bytes, c.written) << label;
   }
   // No question when there is nothing to overwrite; a folder is not a file to overwrite.
@@ -548,10 +552,17 @@ TEST_F(ConsoleMode, MergeOfAnExecutableTooLongToBeReadBackIsRefused) {
 
 TEST_F(ConsoleMode, PathsOutsideAsciiPassThroughTheLocale) {
   if (RunningOnWindows()) GTEST_SKIP() << "UTF-8 paths are read in the ANSI code page there";
-  WriteFile(Path("d\xC3\xA9" "f.json"), kDefinition);
-  const ChildResult result = Velmora({"merge", "-j", "d\xC3\xA9" "f.json", "-e", "\xC3\xA9xe"});
+  WriteFile(Path("d\xC3\xA9"
+                 "f.json"),
+            kDefinition);
+  const ChildResult result = Velmora({"merge", "-j",
+                                      "d\xC3\xA9"
+                                      "f.json",
+                                      "-e", "\xC3\xA9xe"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.out, Importing(Path("d\xC3\xA9" "f.json")) + Generated(Path("\xC3\xA9xe")));
+  EXPECT_EQ(result.out, Importing(Path("d\xC3\xA9"
+                                       "f.json")) +
+                            Generated(Path("\xC3\xA9xe")));
   EXPECT_TRUE(FileExists(Path("\xC3\xA9xe")));
 }
 

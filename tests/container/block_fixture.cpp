@@ -28,8 +28,7 @@ std::string WithBlock(const std::string& exe, const std::string& text) {
   const size_t text_end = exe.size() + 12 + text.size();
   const std::string padding((8 - text_end % 8) % 8, '\0');
   const uint32_t block_size = static_cast<uint32_t>(20 + text.size() + padding.size());
-  return WithRawBlock(exe, "JSON", static_cast<uint32_t>(text.size()), JsonHash(text), text, padding,
-                      0u - block_size);
+  return WithRawBlock(exe, "JSON", static_cast<uint32_t>(text.size()), JsonHash(text), text, padding, 0u - block_size);
 }
 
 ReadResult ReadPath(const std::string& path) {

@@ -73,8 +73,7 @@ TEST(ExeContainerWrite, PaddingAlignsTheBackOffset) {
 
 TEST(ExeContainerWrite, WhatIsWrittenReadsBack) {
   const std::string documents[] = {
-      "{\"a\":1}",
-      "{\"gui\":[{\"label\":\"\xC3\xA9t\xC3\xA9\",\"components\":[]}],\"help\":[]}",
+      "{\"a\":1}", "{\"gui\":[{\"label\":\"\xC3\xA9t\xC3\xA9\",\"components\":[]}],\"help\":[]}",
       "{\"x\":\"" + std::string(999992 - 1, 'y') + "\"}",  // 999999 bytes: the longest text allowed
   };
   for (const std::string& document : documents) {

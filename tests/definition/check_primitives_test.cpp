@@ -22,9 +22,12 @@ const struct {
   JsonType type;
   const char* word;
 } kKindWords[] = {
-    {JsonType::Boolean, "a boolean"},   {JsonType::Int, "an int"},
-    {JsonType::Float, "a float"},       {JsonType::String, "a string"},
-    {JsonType::StringArray, "an array of strings"}, {JsonType::ObjectArray, "an array of json objects"},
+    {JsonType::Boolean, "a boolean"},
+    {JsonType::Int, "an int"},
+    {JsonType::Float, "a float"},
+    {JsonType::String, "a string"},
+    {JsonType::StringArray, "an array of strings"},
+    {JsonType::ObjectArray, "an array of json objects"},
 };
 
 std::string KindWord(JsonType type) {
@@ -110,14 +113,12 @@ TEST(CheckJsonType, AbsenceFailsOnlyWhenRequired) {
                    "['gui'] not found.");
   // A value that is not an object has no members rather than asserting.
   rapidjson::Document array = ParseFixture("[1]");
-  EXPECT_THROW_MSG(CheckJsonType(array, "gui", JsonType::String, "", false), std::runtime_error,
-                   "['gui'] not found.");
+  EXPECT_THROW_MSG(CheckJsonType(array, "gui", JsonType::String, "", false), std::runtime_error, "['gui'] not found.");
 }
 
 TEST(CheckJsonType, OnlyTheFirstOfTwoMembersIsChecked) {
   EXPECT_NO_THROW(CheckV("{\"v\":1,\"v\":\"x\"}", JsonType::Int));
-  EXPECT_THROW_MSG(CheckV("{\"v\":\"x\",\"v\":1}", JsonType::Int), std::runtime_error,
-                   "['P']['v'] should be an int.");
+  EXPECT_THROW_MSG(CheckV("{\"v\":\"x\",\"v\":1}", JsonType::Int), std::runtime_error, "['P']['v'] should be an int.");
 }
 
 TEST(CorrectKey, RenamesTheAliasInItsPlaceOnlyWhenCanonicalIsAbsent) {
@@ -180,9 +181,9 @@ TEST(CheckDuplicatedIds, ReportsTheFirstRepeatedIdAndIgnoresEmptyOnes) {
   };
   for (const auto& c : cases) {
     if (c.repeated) {
-      EXPECT_THROW_MSG(CheckDuplicatedIds(c.ids), std::runtime_error,
-                       std::string("['components']['id'] should not be duplicated in a gui definition. (") +
-                           c.repeated + ")");
+      EXPECT_THROW_MSG(
+          CheckDuplicatedIds(c.ids), std::runtime_error,
+          std::string("['components']['id'] should not be duplicated in a gui definition. (") + c.repeated + ")");
     } else {
       EXPECT_NO_THROW(CheckDuplicatedIds(c.ids));
     }

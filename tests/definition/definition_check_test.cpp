@@ -80,7 +80,8 @@ TEST_P(DefinitionCheck, GoodDefinitionsPassAndAreNormalised) {
        R"("command_splitted":["tool "," "," "," "," "," "," "," "," "," "],)"
        R"("command_str":"tool __comp1__ % __comp2__ __comp3__ __comp4__ __comp5__ __comp6__ __comp7__ __comp8__ __CWD__",)"
        R"("command_ids":[1,-1,2,3,4,5,6,7,8,-2]}]})"},
-      // Every given "type_int" is replaced, so none is read in its place; the platform filter; ids of disabled components do not count.
+      // Every given "type_int" is replaced, so none is read in its place; the platform filter; ids of disabled
+      // components do not count.
       {R"({"gui":[{"label":"p","command":"t %a% %x% %y%","components":[
           {"type_int":7,"label":"t","type_int":3,"type":"text"},
           {"label":"a","type":"file","platforms":[]},
@@ -172,8 +173,10 @@ TEST_P(DefinitionCheck, BadComponentsFailWithTheirLabelAsLocation) {
       {R"({"label":"L","type":"choice","items":[{"label":"a","value":1}]})", "['items']['value'] should be a string."},
       {R"({"label":"L","type":"check","value":1})", "['L']['value'] should be a string."},
       {R"({"label":"L","type":"check","default":"true"})", "['L']['default'] should be a boolean."},
-      {R"({"label":"L","type":"checks","items":[{"label":"a","default":1}]})", "['items']['default'] should be a boolean."},
-      {R"({"label":"L","type":"check_array","items":[{"label":"a","tooltip":1}]})", "['items']['tooltip'] should be a string."},
+      {R"({"label":"L","type":"checks","items":[{"label":"a","default":1}]})",
+       "['items']['default'] should be a boolean."},
+      {R"({"label":"L","type":"check_array","items":[{"label":"a","tooltip":1}]})",
+       "['items']['tooltip'] should be a string."},
       {R"({"label":"L","type":"text","default":1})", "['L']['default'] should be a string."},
       {R"({"label":"L","type":"int","default":1.5})", "['L']['default'] should be an int."},
       {R"({"label":"L","type":"int","inc":2147483648})", "['L']['inc'] should be an int."},
@@ -194,9 +197,11 @@ TEST_P(DefinitionCheck, BadComponentsFailWithTheirLabelAsLocation) {
       {R"({"label":3,"type":"Int"})", "['components']['label'] should be a string."},
       {R"({"label":"L","type":"Int","default":1.5})", "Unknown component type: Int"},
       {R"({"label":"L","type":"int","add_quotes":1,"default":1.5})", "['L']['default'] should be an int."},
-      {R"({"label":"L","type":"float","default":"x","digits":-1})", "['L']['digits'] should be a non-negative integer."},
+      {R"({"label":"L","type":"float","default":"x","digits":-1})",
+       "['L']['digits'] should be a non-negative integer."},
       {R"({"label":"L","type":"file","id":"","platforms":"$W"})", "['L']['platforms'] should be an array of strings."},
-      {R"({"label":"A","type":"file","id":1},{"label":"B","type":"int","default":1.5})", "['A']['id'] should be a string."},
+      {R"({"label":"A","type":"file","id":1},{"label":"B","type":"int","default":1.5})",
+       "['A']['id'] should be a string."},
   };
   const std::string& word = GetParam();
   for (const auto& c : cases) {
@@ -226,8 +231,8 @@ TEST(DefinitionCheckPlatform, OnlyTheGivenWordEnablesComponentsAndPicksTheComman
 }
 
 TEST(DefinitionCheckPlatform, ThisBuildUsesItsOwnWord) {
-  rapidjson::Document definition = ParseFixture(
-      std::string(R"({"gui":[{"label":"a","components":[],"command_)") + platform::PlatformWord() + R"(":"own"}]})");
+  rapidjson::Document definition = ParseFixture(std::string(R"({"gui":[{"label":"a","components":[],"command_)") +
+                                                platform::PlatformWord() + R"(":"own"}]})");
   CheckDefinition(definition);
   EXPECT_STREQ(definition["gui"][0]["command"].GetString(), "own");
 }

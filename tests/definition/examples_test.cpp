@@ -39,7 +39,8 @@ TEST(Examples, EveryExamplePassesTheStartUpChecksOnBothPlatforms) {
         CheckVersion(definition);
         CheckDefinition(definition, word);
         CheckHelp(definition);
-      }) << file.filename().string() << " on " << word;
+      }) << file.filename().string()
+         << " on " << word;
       // The window would warn on the console that another version is recommended.
       EXPECT_FALSE(definition.IsObject() && GetBool(definition, "not_recommended"))
           << file.filename().string() << " recommends another version than this one";

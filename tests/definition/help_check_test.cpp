@@ -10,11 +10,12 @@
 #include "json_fixture.h"
 
 TEST(CheckHelp, PassesUrlAndFileEntriesUnchanged) {
-  for (const char* text : {
-           R"({})",
-           R"({"help":[]})",
-           R"({"help":[{"type":"url","label":"Site","url":"example.org"},{"label":"Doc","type":"file","path":"a.txt","url":1,"x":null}]})",
-       }) {
+  for (
+      const char* text : {
+          R"({})",
+          R"({"help":[]})",
+          R"({"help":[{"type":"url","label":"Site","url":"example.org"},{"label":"Doc","type":"file","path":"a.txt","url":1,"x":null}]})",
+      }) {
     rapidjson::Document definition = ParseFixture(text);
     EXPECT_NO_THROW(CheckHelp(definition)) << text;
     EXPECT_EQ(JsonToString(definition), text);

@@ -7,13 +7,20 @@ TEST(ComponentTypeTable, MapsEveryNameAndAlias) {
     const char* name;
     int code;
   } cases[] = {
-      {"static_text", ComponentType::StaticText}, {"file", ComponentType::File},
-      {"folder", ComponentType::Folder},          {"dir", ComponentType::Folder},
-      {"choice", ComponentType::Choice},          {"combo", ComponentType::Choice},
-      {"check", ComponentType::Check},            {"check_array", ComponentType::CheckArray},
-      {"checks", ComponentType::CheckArray},      {"text", ComponentType::Text},
-      {"text_box", ComponentType::Text},          {"int", ComponentType::Int},
-      {"integer", ComponentType::Int},            {"float", ComponentType::Float},
+      {"static_text", ComponentType::StaticText},
+      {"file", ComponentType::File},
+      {"folder", ComponentType::Folder},
+      {"dir", ComponentType::Folder},
+      {"choice", ComponentType::Choice},
+      {"combo", ComponentType::Choice},
+      {"check", ComponentType::Check},
+      {"check_array", ComponentType::CheckArray},
+      {"checks", ComponentType::CheckArray},
+      {"text", ComponentType::Text},
+      {"text_box", ComponentType::Text},
+      {"int", ComponentType::Int},
+      {"integer", ComponentType::Int},
+      {"float", ComponentType::Float},
   };
   EXPECT_EQ(ComponentTypeTable.size(), std::size(cases));
   for (const auto& c : cases) EXPECT_EQ(FindTableId(ComponentTypeTable, c.name, 0), c.code) << c.name;

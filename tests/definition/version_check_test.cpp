@@ -15,9 +15,21 @@ TEST(VersionStringToInt, WeighsUpToThreeLenientParts) {
     const char* text;
     std::int64_t number;
   } cases[] = {
-      {"0.5.0", 500},     {"0.5", 500},       {"1", 10000},       {"1.2", 10200},   {"0.5.0.9", 500},
-      {"0.4.100", 500},   {"0.50.0", 5000},   {"-1", -10000},     {"", 0},          {"1a.0.0", 10000},
-      {" 1.2.3", 10203},  {"1. 2.\t3", 10203}, {"+1.2", 10200},    {"0.5.0.x", 500}, {"0.5.", 500},
+      {"0.5.0", 500},
+      {"0.5", 500},
+      {"1", 10000},
+      {"1.2", 10200},
+      {"0.5.0.9", 500},
+      {"0.4.100", 500},
+      {"0.50.0", 5000},
+      {"-1", -10000},
+      {"", 0},
+      {"1a.0.0", 10000},
+      {" 1.2.3", 10203},
+      {"1. 2.\t3", 10203},
+      {"+1.2", 10200},
+      {"0.5.0.x", 500},
+      {"0.5.", 500},
       // Large parts do not wrap around.
       {"214749", 2147490000LL},
       {"2147483647.2147483647.2147483647", 21474836470000LL + 214748364700LL + 2147483647LL},
@@ -29,7 +41,8 @@ TEST(VersionStringToInt, WeighsUpToThreeLenientParts) {
 TEST(VersionStringToInt, NamesTheWholeTextWhenAPartDoesNotConvert) {
   for (const char* text : {".5", "0..5", "1.x", "0.5.x", "2147483648", "0.2147483648", "-2147483649",
                            "99999999999999999999", "-", "+", " ", "x", "..."}) {
-    EXPECT_THROW_MSG(VersionStringToInt(text), std::runtime_error, std::string("Can NOT convert '") + text + "' to int.")
+    EXPECT_THROW_MSG(VersionStringToInt(text), std::runtime_error,
+                     std::string("Can NOT convert '") + text + "' to int.")
         << '"' << text << '"';
   }
 }

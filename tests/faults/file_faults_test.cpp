@@ -164,9 +164,11 @@ TEST_F(ConsoleFaults, NothingIsWrittenIntoAReadOnlyFolder) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {m_exe, {"merge", "-f", "-j", "definition.json", "-e", ro + "/out"},
+      {m_exe,
+       {"merge", "-f", "-j", "definition.json", "-e", ro + "/out"},
        "Error: Failed to open a file. (" + ro + "/out)\n"},
-      {merged, {"split", "-f", "-e", ro + "/plain", "-j", ro + "/definition.json"},
+      {merged,
+       {"split", "-f", "-e", ro + "/plain", "-j", ro + "/definition.json"},
        "Error: Failed to open a file. (" + ro + "/plain)\n"},
       {merged, {"split", "-f", "-e", "plain", "-j", ro + "/definition.json"}, "Failed to save json file."},
   };
@@ -191,12 +193,18 @@ TEST_F(ConsoleFaults, ANamedPipeWithoutAPeerHoldsNoCommandUp) {
     std::string out;
     std::string err;
   } cases[] = {
-      {m_exe, {"merge", "-f", "-j", "fifo", "-e", "out"}, "",
+      {m_exe,
+       {"merge", "-f", "-j", "fifo", "-e", "out"},
+       "",
        "Error: Failed to parse JSON: The document is empty. (offset: 0)\n"},
-      {m_exe, {"merge", "-f", "-j", "definition.json", "-e", "fifo"},
-       "Importing a json file... (" + m_dir + "/definition.json)\n", "Error: Failed to open a file. (" + fifo + ")\n"},
+      {m_exe,
+       {"merge", "-f", "-j", "definition.json", "-e", "fifo"},
+       "Importing a json file... (" + m_dir + "/definition.json)\n",
+       "Error: Failed to open a file. (" + fifo + ")\n"},
       {merged, {"split", "-f", "-j", "fifo", "-e", "out"}, extracting, "Failed to save json file."},
-      {merged, {"split", "-f", "-j", "out.json", "-e", "fifo"}, extracting,
+      {merged,
+       {"split", "-f", "-j", "out.json", "-e", "fifo"},
+       extracting,
        "Error: Failed to open a file. (" + fifo + ")\n"},
   };
   for (const auto& c : cases) {
@@ -232,7 +240,8 @@ TEST_F(ConsoleFaults, APipeWithAPeerIsReadAndWrittenAsAFile) {
   EXPECT_EQ(substituted.exit_code, 0) << substituted.err;
   EXPECT_TRUE(ReadFile(m_dir + "/out") == expected_exe) << "merge -j <(...)";
 
-  const ChildResult into = Run(bash, {"-c", "'" + merged + "' split -f -e plain -j >(sleep 0.3; cat > got.json); wait $!"});
+  const ChildResult into =
+      Run(bash, {"-c", "'" + merged + "' split -f -e plain -j >(sleep 0.3; cat > got.json); wait $!"});
   EXPECT_EQ(into.exit_code, 0) << into.err;
   EXPECT_EQ(ReadFile(m_dir + "/got.json"), expected_json) << "split -j >(...)";
 
@@ -273,8 +282,8 @@ TEST_F(ConsoleFaults, ASaveNeverWritesThroughALinkPlantedBesideItsFile) {
   WriteFile(folder + "/victim.txt", "victim");
   fs::permissions(folder + "/victim.txt", fs::perms::owner_read | fs::perms::owner_write);
   WriteFile(folder + "/new.json", "{}");
-  const fs::perms shared_mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                fs::perms::others_read;
+  const fs::perms shared_mode =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
   fs::permissions(folder + "/new.json", shared_mode);
   // The names a save might try: the one earlier versions used, and links to
   // a file that exists and to one that does not.
@@ -325,8 +334,8 @@ TEST_F(ConsoleFaults, SplitReplacesNoJsonFileTheUserMayNotWrite) {
   const gid_t group = 65534;
   const std::string merged = Merged();
   // The user's own folder, inside folders that every user may pass through.
-  fs::permissions(m_dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(m_dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
   const std::string home = m_dir + "/home";
   fs::create_directory(home);
   ASSERT_EQ(chown(home.c_str(), user, group), 0);
@@ -337,8 +346,8 @@ TEST_F(ConsoleFaults, SplitReplacesNoJsonFileTheUserMayNotWrite) {
     bool users_own;
   } cases[] = {
       {"read-only, the user's own", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, true},
-      {"someone else's", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
-       false},
+      {"someone else's",
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read, false},
   };
   for (const auto& c : cases) {
     const std::string json = home + "/definition.json";
@@ -348,8 +357,8 @@ TEST_F(ConsoleFaults, SplitReplacesNoJsonFileTheUserMayNotWrite) {
       ASSERT_EQ(chown(json.c_str(), user, group), 0);
     }
 
-    const ChildResult result = Run(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", merged, "split",
-                                             "-f", "-e", home + "/plain", "-j", json});
+    const ChildResult result = Run(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", merged, "split", "-f",
+                                             "-e", home + "/plain", "-j", json});
     EXPECT_EQ(result.exit_code, 1) << c.what << "\n" << result.out << result.err;
     EXPECT_EQ(result.err, "Failed to save json file.") << c.what;
     EXPECT_EQ(result.out.find("Exported"), std::string::npos) << c.what;

@@ -106,8 +106,8 @@ TEST_F(ProgramStart, ThroughTheLoaderTheConsoleCommandsWorkOnTheProgramsOwnFile)
   ASSERT_GT(tool.size(), program.size());
   EXPECT_TRUE(tool.compare(0, program.size(), program) == 0) << "the merged executable is not this program";
 
-  const ChildResult split = Run(m_loader, {m_dir + "/tool", "split", "-f", "-e", m_dir + "/plain", "-j",
-                                           m_dir + "/out.json"});
+  const ChildResult split =
+      Run(m_loader, {m_dir + "/tool", "split", "-f", "-e", m_dir + "/plain", "-j", m_dir + "/out.json"});
   ASSERT_EQ(split.exit_code, 0) << split.err;
   EXPECT_TRUE(ReadFile(m_dir + "/plain") == program) << "split gave back another file";
   EXPECT_NE(ReadFile(m_dir + "/out.json").find("\"Start\""), std::string::npos);
@@ -116,8 +116,8 @@ TEST_F(ProgramStart, ThroughTheLoaderTheConsoleCommandsWorkOnTheProgramsOwnFile)
   if (itself.exit_code != 1) return;
   const ChildResult by_default = ThroughLoader({"merge", "-f", "-j", "definition.json"});
   EXPECT_EQ(by_default.exit_code, 0) << by_default.err;
-  EXPECT_EQ(by_default.out, "Importing a json file... (" + m_dir + "/definition.json)\nGenerated an executable. (" +
-                                m_exe + ".new)\n");
+  EXPECT_EQ(by_default.out,
+            "Importing a json file... (" + m_dir + "/definition.json)\nGenerated an executable. (" + m_exe + ".new)\n");
 }
 
 TEST_F(ProgramStart, ThroughTheLoaderTheWindowUsesTheDefinitionBesideTheProgram) {
@@ -172,9 +172,9 @@ TEST_F(ProgramStart, AWindowWhoseFileIsChangedAfterTheStartStillShowsItsEmbedded
     options.timeout_seconds = 120;
     const char* asan = std::getenv("ASAN_OPTIONS");  // LeakSanitizer cannot run under a tracer
     options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-    const std::vector<std::string> arguments = {"-batch", "-nx", "-ex", "break main", "-ex", "run", "-ex",
-                                                std::string("shell ") + c.change, "-ex", "continue", "--args",
-                                                m_dir + "/merged"};
+    const std::vector<std::string> arguments = {"-batch", "-nx",      "-ex",    "break main",
+                                                "-ex",    "run",      "-ex",    std::string("shell ") + c.change,
+                                                "-ex",    "continue", "--args", m_dir + "/merged"};
     std::future<ChildResult> run = std::async(std::launch::async, [&] { return RunChild(gdb, arguments, options); });
     const std::string window = FindWindow("^" + title + "$", std::chrono::seconds(60));
     EXPECT_FALSE(window.empty()) << "the embedded definition was not found";
@@ -218,7 +218,7 @@ TEST_F(WindowModuleLoad, TheWindowOpensWhereverAWayToLoadItIsLeft) {
   const struct {
     const char* what;
     std::vector<std::string> refusals;
-    bool no_exec_folders;     // the runtime and temporary folders run nothing
+    bool no_exec_folders;      // the runtime and temporary folders run nothing
     bool sealed_memory_files;  // needs root, in a pid namespace whose memory files may not run
   } cases[] = {
       {"memfd_create refused", {"--no-memfd"}, false, false},
@@ -285,9 +285,10 @@ TEST_F(WindowModuleLoad, UnderADebuggerTheWindowSideStopsWithItsSymbols) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
   const ChildResult result =
-      RunChild(gdb, {"-batch", "-nx", "-iex", std::string("set debug-file-directory ") + VELMORA_BINARY_DIR + "/debug",
-                     "-ex", "set breakpoint pending on", "-ex", "break MainFrame::UpdatePanel", "-ex", "run", "-ex",
-                     "bt 1", "-ex", "kill", "--args", app.Exe()},
+      RunChild(gdb,
+               {"-batch", "-nx", "-iex", std::string("set debug-file-directory ") + VELMORA_BINARY_DIR + "/debug",
+                "-ex", "set breakpoint pending on", "-ex", "break MainFrame::UpdatePanel", "-ex", "run", "-ex", "bt 1",
+                "-ex", "kill", "--args", app.Exe()},
                options);
   EXPECT_FALSE(result.timed_out) << "gdb hung\n" << result.out << result.err;
   EXPECT_NE(result.out.find("Breakpoint 1, MainFrame::UpdatePanel"), std::string::npos) << result.out << result.err;

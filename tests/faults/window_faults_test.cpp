@@ -15,11 +15,11 @@
 #include "definition/json_file.h"
 #include "fault_folders.h"
 #include "hang_deadline.h"
+#include "json_fixture.h"
 #include "process_scopes.h"
 #include "stdout_capture.h"
 #include "temp_dir.h"
 #include "window/main_frame.h"
-#include "json_fixture.h"
 #include "wx_test.h"
 
 namespace {
@@ -42,7 +42,8 @@ class WindowFaults : public WxTest {
  protected:
   // A frame whose executable, and so its working directory, is in folder.
   MainFrame* MakeFrame(const std::string& definition, const std::string& config, const std::string& folder) {
-    return new MainFrame(ParseFixture(definition), ParseFixture(config), platform::ExecutableFile(wxString::FromUTF8(folder + "/velmora")));
+    return new MainFrame(ParseFixture(definition), ParseFixture(config),
+                         platform::ExecutableFile(wxString::FromUTF8(folder + "/velmora")));
   }
 
   // Presses the run button as a click does; returns when the run is reported.
@@ -87,10 +88,9 @@ TEST_F(WindowFaults, ASaveOntoAFullDiskKeepsTheSavedValuesAndTheRunGoesOn) {
   WriteFile(folder / "gui_config.json", saved);
   folder.Fill();
 
-  MainFrame* frame = MakeFrame(
-      R"({"gui":[{"label":"Run","command":"echo %name%","show_last_line":true,)"
-      R"("components":[{"label":"Name","id":"name","type":"text"}]}]})",
-      "{}", folder.Path());
+  MainFrame* frame = MakeFrame(R"({"gui":[{"label":"Run","command":"echo %name%","show_last_line":true,)"
+                               R"("components":[{"label":"Name","id":"name","type":"text"}]}]})",
+                               "{}", folder.Path());
   // The restored value reaches the command.
   ExpectARunWithoutItsSave(frame, "kept\n");
   EXPECT_EQ(ReadFile(folder / "gui_config.json"), saved);
@@ -103,9 +103,8 @@ TEST_F(WindowFaults, ASaveOntoAFullDiskKeepsTheSavedValuesAndTheRunGoesOn) {
 TEST_F(WindowFaults, ANamedPipeForTheSavedValuesNeitherHoldsTheWindowNorTheRunUp) {
   const HangDeadline deadline("the start and the run of a window whose gui_config.json is a named pipe");
   ASSERT_EQ(mkfifo((m_dir / "gui_config.json").c_str(), 0644), 0);
-  MainFrame* frame =
-      MakeFrame(R"({"gui":[{"label":"Run","command":"echo ran","show_last_line":true,"components":[]}]})", "{}",
-                m_dir.Path());
+  MainFrame* frame = MakeFrame(
+      R"({"gui":[{"label":"Run","command":"echo ran","show_last_line":true,"components":[]}]})", "{}", m_dir.Path());
   ExpectARunWithoutItsSave(frame, "ran\n");
   ExpectResponsive(frame);
 }
@@ -142,12 +141,12 @@ const ChildCase kChildren[] = {
        EXPECT_EQ(box.message, wxString(box.message.size(), 'e'));
      }},
     // What comes after one stream has closed is read and judged all the same.
-    {"closes its output and keeps writing errors", "exec 1>&-; echo first >&2; sleep 0.3; echo later >&2",
-     false, true, [](const RecordedDialog& box) { IsError(box, "first\nlater\n"); }},
+    {"closes its output and keeps writing errors", "exec 1>&-; echo first >&2; sleep 0.3; echo later >&2", false, true,
+     [](const RecordedDialog& box) { IsError(box, "first\nlater\n"); }},
     {"closes its output and only then writes an error", "exec 1>&-; sleep 0.3; echo late error >&2", false, true,
      [](const RecordedDialog& box) { IsError(box, "late error\n"); }},
-    {"closes its error output and only then writes its last line", "exec 2>&-; echo first; sleep 0.3; echo last",
-     false, true, [](const RecordedDialog& box) { IsSuccess(box, "last\n"); }},
+    {"closes its error output and only then writes its last line", "exec 2>&-; echo first; sleep 0.3; echo last", false,
+     true, [](const RecordedDialog& box) { IsSuccess(box, "last\n"); }},
     {"reads its input", "read line; echo \"got:$line:$?\"", false, true,
      [](const RecordedDialog& box) { IsSuccess(box, "got::1\n"); }},
     {"killed by a signal", "kill -9 $$", true, false,
@@ -162,12 +161,14 @@ TEST_F(WindowFaults, EveryMisbehavingChildEndsItsRunWithItsReport) {
   for (const ChildCase& c : kChildren) {
     SCOPED_TRACE(c.what);
     const HangDeadline deadline(std::string("the end of the run of a child: ") + c.what);
-    rapidjson::Document definition = ParseFixture(R"({"gui":[{"label":"Run","button":"Go","command":"","components":[]}]})");
+    rapidjson::Document definition =
+        ParseFixture(R"({"gui":[{"label":"Run","button":"Go","command":"","components":[]}]})");
     rapidjson::Value& entry = definition["gui"][0];
     entry["command"].SetString(c.command, definition.GetAllocator());
     entry.AddMember("check_exit_code", c.check_exit_code, definition.GetAllocator());
     entry.AddMember("show_last_line", c.show_last_line, definition.GetAllocator());
-    auto* frame = new MainFrame(definition, ParseFixture("{}"), platform::ExecutableFile(wxString::FromUTF8(m_dir / "velmora")));
+    auto* frame =
+        new MainFrame(definition, ParseFixture("{}"), platform::ExecutableFile(wxString::FromUTF8(m_dir / "velmora")));
 
     bool events_during_run = false;
     wxTheApp->CallAfter([&events_during_run, frame] { events_during_run = frame->IsRunning(); });
@@ -207,8 +208,8 @@ std::string HostileDefinition(const HostileCase& c) {
   }
   std::string entries;
   for (int e = 0; e < c.entries; ++e) {
-    entries += std::string(e ? "," : "") + R"({"label":"Entry )" + std::to_string(e) + R"(","command":")" +
-               command + R"(","components":[)" + components + "]}";
+    entries += std::string(e ? "," : "") + R"({"label":"Entry )" + std::to_string(e) + R"(","command":")" + command +
+               R"(","components":[)" + components + "]}";
   }
   return R"({"gui":[)" + entries + "]}";
 }
@@ -239,13 +240,13 @@ const HostileCase kHostile[] = {
      R"("c0":-5,"c1":99,"c2":0,"c3":"1","c4":[1])"},
     {"check boxes with nothing or too much saved",
      {R"({"label":"a","type":"check_array","items":[]})",
-      R"({"label":"b","type":"check_array","items":[)" + Many(R"({"label":"i","value":"-i","default":true})", 100) + "]}",
+      R"({"label":"b","type":"check_array","items":[)" + Many(R"({"label":"i","value":"-i","default":true})", 100) +
+          "]}",
       R"({"label":"c","type":"check_array","items":[{"label":"x"},{"label":"y"}]})",
       R"({"label":"d","type":"check","value":"","default":true})"},
      R"("c0":[true,true],"c1":[true,"x",null,{}],"c2":"true","c3":1)"},
     {"texts that are odd in every way",
-     {R"({"label":"","type":"text"})",
-      R"({"label":"nul\u0000after","type":"text","default":"x\u0000y","tooltip":""})",
+     {R"({"label":"","type":"text"})", R"({"label":"nul\u0000after","type":"text","default":"x\u0000y","tooltip":""})",
       R"({"label":")" + std::string(5000, 'L') + R"(","type":"text","tooltip":")" + std::string(10000, 't') +
           R"(","empty_message":")" + std::string(5000, 'e') + R"("})",
       R"({"label":"\ud83d\ude00 \u05e9\u05dc\u05d5\u05dd \u202e","type":"file","extension":"|||*.{","add_quotes":true})",

@@ -109,7 +109,8 @@ LoadResult LoadInChild(const std::string& bytes, const char* entry, const Sandbo
   close(pipe_ends[1]);
   LoadResult result;
   char buffer[4096];
-  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) result.err.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    result.err.append(buffer, static_cast<size_t>(n));
   close(pipe_ends[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -137,16 +138,34 @@ TEST(ModuleLoading, FromMemoryElseAnUnnamedFileInTheFirstFolderThatLetsItRun) {
     int status;
     std::string err;  // "" when it loaded, or the whole message
   } cases[] = {
-      {"from memory", module, "TestModuleEntry", {}, {{"XDG_RUNTIME_DIR", runtime.c_str()}, {"TMPDIR", tmp.c_str()}},
-       51, ""},
-      {"memfd_create refused", module, "TestModuleEntry", {true, false},
-       {{"XDG_RUNTIME_DIR", runtime.c_str()}, {"TMPDIR", tmp.c_str()}}, 51, ""},
-      {"memfd_create and unnamed files refused", module, "TestModuleEntry", {true, true},
-       {{"XDG_RUNTIME_DIR", runtime.c_str()}, {"TMPDIR", tmp.c_str()}}, 1,
+      {"from memory",
+       module,
+       "TestModuleEntry",
+       {},
+       {{"XDG_RUNTIME_DIR", runtime.c_str()}, {"TMPDIR", tmp.c_str()}},
+       51,
+       ""},
+      {"memfd_create refused",
+       module,
+       "TestModuleEntry",
+       {true, false},
+       {{"XDG_RUNTIME_DIR", runtime.c_str()}, {"TMPDIR", tmp.c_str()}},
+       51,
+       ""},
+      {"memfd_create and unnamed files refused",
+       module,
+       "TestModuleEntry",
+       {true, true},
+       {{"XDG_RUNTIME_DIR", runtime.c_str()}, {"TMPDIR", tmp.c_str()}},
+       1,
        prefix + "memfd_create" + refused + "; a file in " + runtime + refused + "; a file in " + tmp + refused +
            "; a file in " + own + refused + ")\n"},
-      {"no runtime folder, no TMPDIR", module, "TestModuleEntry", {true, true},
-       {{"XDG_RUNTIME_DIR", nullptr}, {"TMPDIR", nullptr}}, 1,
+      {"no runtime folder, no TMPDIR",
+       module,
+       "TestModuleEntry",
+       {true, true},
+       {{"XDG_RUNTIME_DIR", nullptr}, {"TMPDIR", nullptr}},
+       1,
        prefix + "memfd_create" + refused + "; a file in /tmp" + refused + "; a file in " + own + refused + ")\n"},
   };
   for (const auto& c : cases) {
@@ -167,8 +186,7 @@ TEST(ModuleLoading, WhatCannotBeLoadedIsReportedWithEachStep) {
   EXPECT_EQ(not_a_module.status, 1);
   EXPECT_EQ(not_a_module.err.rfind("Error: Failed to start the window. (memfd_create, then dlopen: ", 0), 0u)
       << not_a_module.err;
-  EXPECT_NE(not_a_module.err.find("; a file in " + runtime + ", then dlopen: "), std::string::npos)
-      << not_a_module.err;
+  EXPECT_NE(not_a_module.err.find("; a file in " + runtime + ", then dlopen: "), std::string::npos) << not_a_module.err;
 
   const LoadResult no_entry = LoadInChild(ReadFile(VELMORA_TEST_MODULE_PATH), "NoSuchEntry", {}, env);
   EXPECT_EQ(no_entry.status, 1);

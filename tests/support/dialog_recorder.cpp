@@ -25,8 +25,8 @@ int DialogRecorder::Enter(wxDialog* dialog) {
     return wxID_OK;
   }
   if (m_handler) return m_handler(dialog);
-  ADD_FAILURE() << "unexpected modal dialog: " << dialog->GetClassInfo()->GetClassName()
-                << " \"" << dialog->GetTitle() << "\"";
+  ADD_FAILURE() << "unexpected modal dialog: " << dialog->GetClassInfo()->GetClassName() << " \"" << dialog->GetTitle()
+                << "\"";
   return wxID_CANCEL;
 }
 

@@ -32,19 +32,18 @@ inline ::testing::AssertionResult Caught(const char* statement, const char* exce
 
 // The shape of gtest's own EXPECT_THROW: a label in the else branch, so that
 // the statement runs in the caller's scope and the macro takes a trailing <<.
-#define EXPECT_THROW_MSG(statement, exception, message)                                                       \
-  GTEST_AMBIGUOUS_ELSE_BLOCKER_                                                                               \
-  if (::testing::AssertionResult velmora_throw_result = ::testing::AssertionSuccess()) {                      \
-    try {                                                                                                     \
-      GTEST_SUPPRESS_UNREACHABLE_CODE_WARNING_BELOW_(statement);                                              \
-      velmora_throw_result = ::throw_check::Expected(#statement, #exception, (message), "it throws nothing"); \
-    } catch (const exception& velmora_thrown) {                                                               \
-      velmora_throw_result = ::throw_check::Caught(#statement, #exception, (message), velmora_thrown.what()); \
-    } catch (...) {                                                                                           \
-      velmora_throw_result =                                                                                  \
-          ::throw_check::Expected(#statement, #exception, (message), "it throws another type");               \
-    }                                                                                                         \
-    if (!velmora_throw_result) goto GTEST_CONCAT_TOKEN_(velmora_throw_failed_, __LINE__);                     \
-  } else                                                                                                      \
-    GTEST_CONCAT_TOKEN_(velmora_throw_failed_, __LINE__) :                                                    \
-        GTEST_NONFATAL_FAILURE_(velmora_throw_result.failure_message())
+#define EXPECT_THROW_MSG(statement, exception, message)                                                            \
+  GTEST_AMBIGUOUS_ELSE_BLOCKER_                                                                                    \
+  if (::testing::AssertionResult velmora_throw_result = ::testing::AssertionSuccess()) {                           \
+    try {                                                                                                          \
+      GTEST_SUPPRESS_UNREACHABLE_CODE_WARNING_BELOW_(statement);                                                   \
+      velmora_throw_result = ::throw_check::Expected(#statement, #exception, (message), "it throws nothing");      \
+    } catch (const exception& velmora_thrown) {                                                                    \
+      velmora_throw_result = ::throw_check::Caught(#statement, #exception, (message), velmora_thrown.what());      \
+    } catch (...) {                                                                                                \
+      velmora_throw_result = ::throw_check::Expected(#statement, #exception, (message), "it throws another type"); \
+    }                                                                                                              \
+    if (!velmora_throw_result) goto GTEST_CONCAT_TOKEN_(velmora_throw_failed_, __LINE__);                          \
+  } else                                                                                                           \
+    GTEST_CONCAT_TOKEN_(velmora_throw_failed_, __LINE__)                                                           \
+        : GTEST_NONFATAL_FAILURE_(velmora_throw_result.failure_message())

@@ -30,9 +30,9 @@ void RefuseCall(std::vector<sock_filter>& filter, unsigned call) {
 void RefuseWithFlag(std::vector<sock_filter>& filter, unsigned call, int argument, unsigned flag) {
   filter.push_back(Statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
   filter.push_back(Jump(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 4));
-  filter.push_back(Statement(BPF_LD | BPF_W | BPF_ABS,
-                             static_cast<unsigned>(offsetof(seccomp_data, args) +
-                                                   static_cast<size_t>(argument) * sizeof(__u64))));
+  filter.push_back(
+      Statement(BPF_LD | BPF_W | BPF_ABS,
+                static_cast<unsigned>(offsetof(seccomp_data, args) + static_cast<size_t>(argument) * sizeof(__u64))));
   filter.push_back(Statement(BPF_ALU | BPF_AND | BPF_K, flag));
   filter.push_back(Jump(BPF_JMP | BPF_JEQ | BPF_K, flag, 0, 1));
   filter.push_back(Statement(BPF_RET | BPF_K, kRefuse));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+
 #include <unistd.h>
 
 StdoutCapture::StdoutCapture(int fd) : m_fd(fd) {

@@ -91,9 +91,8 @@ Started AppFolder::Start(const StartOptions& start) const {
   std::future<int> known_pid = pid->get_future();
   options.started = [pid](int started_pid) { pid->set_value(started_pid); };
   Started started;
-  started.run = std::async(std::launch::async, [program, arguments, options] {
-    return RunChild(program, arguments, options);
-  });
+  started.run =
+      std::async(std::launch::async, [program, arguments, options] { return RunChild(program, arguments, options); });
   // A start that fails before the child runs never tells its pid.
   if (known_pid.wait_for(std::chrono::seconds(10)) == std::future_status::ready) started.pid = known_pid.get();
   // A start under the sanitizers' slow unwinder on a busy machine takes a while.

@@ -20,5 +20,4 @@ class WxTest : public ::testing::Test {
 // Lets the event loop run: pending events, idle handlers, deferred deletes.
 void ProcessEvents();
 // Processes events until condition holds or timeout passes; returns condition().
-bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds timeout = std::chrono::seconds(10));
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));

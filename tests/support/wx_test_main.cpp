@@ -21,8 +21,7 @@ class TestApp : public wxApp {
 
 void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
                   const wxString& message) {
-  ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion in " << function << ": " << condition << " "
-                                        << message;
+  ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion in " << function << ": " << condition << " " << message;
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ namespace {
 // Output that puts multibyte characters, broken ones and NUL bytes across
 // chunk boundaries and the places where the tails are cut.
 std::string MixedOutput(size_t size) {
-  const std::string pieces[] = {"plain ascii text, ", "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0 ",
-                                "\xF0\x9F\x98\x80", "\xE2\x82", "\x80\x80\x80\x80\x80", "line\r\n",
+  const std::string pieces[] = {"plain ascii text, ",        "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0 ",
+                                "\xF0\x9F\x98\x80",          "\xE2\x82",
+                                "\x80\x80\x80\x80\x80",      "line\r\n",
                                 std::string("nul\0byte", 8), "\xC3"};
   std::string text;
   for (size_t i = 0; text.size() < size; i = (i + 3) % 8) text += pieces[i];
@@ -48,8 +49,8 @@ TEST(BlockRules, ATailCutInBlocksIsTheTailCutChunkByChunk) {
     if (!scope.Ok()) continue;
     const std::string stream = MixedOutput(40000);
     for (const size_t block : {size_t{512}, size_t{1536}, size_t{7 * 512}, size_t{65536}}) {
-      for (const auto& [threshold, keep] : {std::pair{STDOUT_TRIM_THRESHOLD, STDOUT_TRIM_KEEP},
-                                            std::pair{STDERR_TRIM_THRESHOLD, STDERR_TRIM_KEEP}}) {
+      for (const auto& [threshold, keep] :
+           {std::pair{STDOUT_TRIM_THRESHOLD, STDOUT_TRIM_KEEP}, std::pair{STDERR_TRIM_THRESHOLD, STDERR_TRIM_KEEP}}) {
         // Every start, so that each cut falls on every kind of byte.
         for (size_t offset = 0; offset < 64; ++offset) {
           const std::string shifted = stream.substr(offset);
@@ -86,10 +87,19 @@ TEST(BlockRules, TheEchoOfBlocksIsTheEchoOfChunks) {
       {{std::string(510, 'a') + std::string("\0z", 2) + "bc"}, std::string(510, 'a') + "bc"},
       {{std::string("x\0", 2) + std::string(1022, 'y') + "z"}, "x" + std::string(512, 'y') + "z"},
       // A character cut by a block's end waits for its other bytes.
-      {{"a\xD0", "\x9E" "b"}, "a\xD0\x9E" "b"},
+      {{"a\xD0",
+        "\x9E"
+        "b"},
+       "a\xD0\x9E"
+       "b"},
       {{"\xF0\x9F", "\x98", "\x80!"}, "\xF0\x9F\x98\x80!"},
       // One replacement for each sequence that does not decode, also at the very end.
-      {{"a\xE2\x82" "b\x80" "c"}, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c"},
+      {{"a\xE2\x82"
+        "b\x80"
+        "c"},
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"
+       "c"},
       {{"end\xD0"}, "end\xEF\xBF\xBD"},
       // A NUL ends the chunk: a character cut there is replaced, not held.
       {{std::string("\xD0\0", 2)}, "\xEF\xBF\xBD"},

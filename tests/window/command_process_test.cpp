@@ -1,8 +1,8 @@
 // Running a child: the echo, the tails, the last line, and how the end and
 // the error are decided. Every child is a real one, run through /bin/sh.
 #include <algorithm>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
@@ -216,7 +216,8 @@ TEST_F(ChildProcess, OutputAfterOneStreamHasEndedIsReadAndJudged) {
   {
     const HangDeadline deadline("the end of a child that writes output after closing its errors");
     std::string line;
-    Captured([&] { line = Launch("exec 2>&-; sleep 0.3; head -c 400000 /dev/zero; printf '\\nlast'", false, 0, true); });
+    Captured(
+        [&] { line = Launch("exec 2>&-; sleep 0.3; head -c 400000 /dev/zero; printf '\\nlast'", false, 0, true); });
     EXPECT_EQ(line, "last");
   }
 }

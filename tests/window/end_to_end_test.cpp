@@ -54,10 +54,9 @@ TEST(EndToEnd, TheExecutableRunsItsDefinitionsCommandFromItsOwnFolder) {
   const ChildResult result = End(started);
 
   EXPECT_FALSE(result.timed_out);
-  const std::string expected_start =
-      kStartFromTheFile +
-      "[UpdatePanel] Lable: End to end\n"
-      "[UpdatePanel] Command: echo hello from the child; pwd\n";
+  const std::string expected_start = kStartFromTheFile +
+                                     "[UpdatePanel] Lable: End to end\n"
+                                     "[UpdatePanel] Command: echo hello from the child; pwd\n";
   EXPECT_EQ(result.out.substr(0, expected_start.size()), expected_start) << result.out;
   ASSERT_TRUE(saved) << "the click did not start a run\n" << result.out;
   EXPECT_NE(result.out.find("[SaveConfig] Saved gui_config.json\n"
@@ -79,10 +78,9 @@ TEST(EndToEnd, TheVersionWarningNamesTheFirstOfTwoCopiesOfARootKey) {
   EXPECT_FALSE(started.window.empty()) << "the window never appeared";
   const ChildResult result = End(started);
   EXPECT_FALSE(result.timed_out);
-  const std::string expected_start =
-      kStartFromTheFile +
-      "[LoadDefinition] Warning: Version 0.4 is recommended.\n"
-      "[UpdatePanel] Lable: Versions\n";
+  const std::string expected_start = kStartFromTheFile +
+                                     "[LoadDefinition] Warning: Version 0.4 is recommended.\n"
+                                     "[UpdatePanel] Lable: Versions\n";
   EXPECT_EQ(result.out.substr(0, expected_start.size()), expected_start) << result.out;
 }
 
@@ -112,7 +110,8 @@ TEST(EndToEnd, SavedValuesNeverGoIntoTheExecutableThroughALink) {
                               "[RunCommand] Command: echo ran\n"
                               "ran\n"),
               std::string::npos)
-        << kind << "\n" << result.out;
+        << kind << "\n"
+        << result.out;
     EXPECT_EQ(ReadFile(app.Exe()), bytes) << kind;
     EXPECT_EQ(std::filesystem::is_symlink(config), !hard) << kind;
     EXPECT_TRUE(std::filesystem::equivalent(config, app.Exe())) << kind << ": the link was replaced";

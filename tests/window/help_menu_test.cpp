@@ -44,10 +44,15 @@ struct StandInOpener {
     ended = folder.Path() + "/ended";
     const std::string script = bin + "/xdg-open";
     WriteFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf 'xdg-open %s\\n' \"$a\"; done >> '" + log + "'\n" +
-                          "case \"$(cat '" + answer + "' 2>/dev/null)\" in\n"
+                          "case \"$(cat '" + answer +
+                          "' 2>/dev/null)\" in\n"
                           "fail) exit 4 ;;\n"
-                          "busy) i=0; while [ ! -e '" + release + "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-                          "  touch '" + ended + "'; exit 3 ;;\n"
+                          "busy) i=0; while [ ! -e '" +
+                          release +
+                          "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                          "  touch '" +
+                          ended +
+                          "'; exit 3 ;;\n"
                           "esac\n");
     chmod(script.c_str(), 0755);
     const std::string handler = folder.Path() + "/desktop-handler";
@@ -77,10 +82,10 @@ struct StandInOpener {
 constexpr long kErrorStyle = wxOK | wxCENTRE | wxICON_ERROR;
 
 struct HelpCase {
-  const char* entry;        // the help entry
-  const char* line;         // the console line (tag included)
-  const char* launched;     // what an opener got, "@DIR@" for the frame's folder; nullptr: nothing launched
-  const char* box;          // the error box; nullptr: none
+  const char* entry;     // the help entry
+  const char* line;      // the console line (tag included)
+  const char* launched;  // what an opener got, "@DIR@" for the frame's folder; nullptr: nothing launched
+  const char* box;       // the error box; nullptr: none
 };
 
 const HelpCase kHelpCases[] = {
@@ -90,8 +95,8 @@ const HelpCase kHelpCases[] = {
      "xdg-open HTTP://Example.org/A", nullptr},
     {R"({"type":"url","label":"h","url":"Https://example.org"})", "[OpenURL] Https://example.org",
      "xdg-open Https://example.org", nullptr},
-    {R"({"type":"url","label":"h","url":"mailto:someone@example.org"})",
-     "[OpenURL] https://mailto:someone@example.org", "xdg-open https://mailto:someone@example.org", nullptr},
+    {R"({"type":"url","label":"h","url":"mailto:someone@example.org"})", "[OpenURL] https://mailto:someone@example.org",
+     "xdg-open https://mailto:someone@example.org", nullptr},
     {R"({"type":"url","label":"h","url":"ftp://example.org"})",
      "[OpenURL] Error: Unsupported scheme detected. It should be http or https. (ftp)", nullptr,
      "Unsupported scheme detected. It should be http or https. (ftp)"},
@@ -114,8 +119,8 @@ const HelpCase kHelpCases[] = {
     // beside these must never be opened.
     {R"({"type":"file","label":"h","path":"docs/read me.txt"})", "[OpenFile] docs/read me.txt",
      "desktop @DIR@/docs/read me.txt", nullptr},
-    {R"({"type":"file","label":"h","path":"doc%41.txt"})", "[OpenFile] doc%41.txt",
-     "desktop @DIR@/doc%41.txt", nullptr},
+    {R"({"type":"file","label":"h","path":"doc%41.txt"})", "[OpenFile] doc%41.txt", "desktop @DIR@/doc%41.txt",
+     nullptr},
     {R"({"type":"file","label":"h","path":"my 100%25 #1.txt"})", "[OpenFile] my 100%25 #1.txt",
      "desktop @DIR@/my 100%25 #1.txt", nullptr},
     // A name with ".." opens the file the file system finds, through the link.
@@ -250,10 +255,12 @@ TEST_F(HelpMenu, AnOpenerThatFailsIsReportedAndOneThatSucceedsIsNot) {
     std::vector<std::string> lines;
     const char* box;  // nullptr: none
   } cases[] = {
-      {"fail", R"({"type":"url","label":"h","url":"example.org"})",
+      {"fail",
+       R"({"type":"url","label":"h","url":"example.org"})",
        {"[OpenURL] https://example.org", "[OpenURL] Error: Failed to open url by an unexpected error."},
        "Failed to open url by an unexpected error."},
-      {"fail", R"({"type":"file","label":"h","path":"docs"})",
+      {"fail",
+       R"({"type":"file","label":"h","path":"docs"})",
        {"[OpenFile] docs", "[OpenFile] Error: Failed to open file by an unexpected error."},
        "Failed to open file by an unexpected error."},
       {"succeed", R"({"type":"url","label":"h","url":"example.org"})", {"[OpenURL] https://example.org"}, nullptr},

@@ -31,8 +31,9 @@ int GtkAcceleratorCount(wxMenuItem* item) {
 using MenuKeys = FrameTest;
 
 TEST_F(MenuKeys, QuitHasNoAcceleratorAndCtrlQDoesNotCloseTheWindow) {
-  MainFrame* frame = MakeFrame(R"({"gui":[{"label":"A","command":"a %t%","components":[{"type":"text","label":"T","id":"t"}]},)"
-                               R"({"label":"B","command":"b","components":[]}]})");
+  MainFrame* frame =
+      MakeFrame(R"({"gui":[{"label":"A","command":"a %t%","components":[{"type":"text","label":"T","id":"t"}]},)"
+                R"({"label":"B","command":"b","components":[]}]})");
   frame->Show();
   ProcessEvents();
   wxMenuItem* quit = frame->GetMenuBar()->FindItem(wxID_EXIT);

@@ -30,7 +30,8 @@ std::vector<std::string> MemberNames(const rapidjson::Value& object) {
 std::vector<std::pair<int, std::string>> Items(wxMenu* menu) {
   std::vector<std::pair<int, std::string>> items;
   if (!menu) return items;
-  for (wxMenuItem* item : menu->GetMenuItems()) items.emplace_back(item->GetId(), item->GetItemLabelText().utf8_string());
+  for (wxMenuItem* item : menu->GetMenuItems())
+    items.emplace_back(item->GetId(), item->GetItemLabelText().utf8_string());
   return items;
 }
 
@@ -65,7 +66,8 @@ TEST_F(Panel, MenusListEntriesThenQuitAndHelpAfterTheEntries) {
        {{6000, "First"}, {6001, "Second"}, {6002, "Third"}, {wxID_EXIT, "Quit"}},
        {{6003, "Site"}, {6004, "Docs"}},
        true},
-      {"one entry and help", "{\"gui\":[" + Entry("Only") + "]," + help + "}",
+      {"one entry and help",
+       "{\"gui\":[" + Entry("Only") + "]," + help + "}",
        {{wxID_EXIT, "Quit"}},
        {{6001, "Site"}, {6002, "Docs"}},
        true},
@@ -180,11 +182,11 @@ TEST_F(Panel, StoringReplacesTheFirstOfTwoMembersOfOneName) {
 }
 
 TEST_F(Panel, SwitchingEntriesCarriesValuesOfTheSameIdAndRetitles) {
-  MainFrame* frame = MakeFrame(
-      R"({"gui":[{"label":"First","window_name":"First window","button":"Go","command":"a %v%",)"
-      R"("components":[{"type":"check","label":"Verbose","id":"v"}]},)"
-      R"({"label":"Second","command":"b %v% %w%","components":[{"type":"check","label":"W","id":"w"},)"
-      R"({"type":"check","label":"Verbose too","id":"v"}]}]})");
+  MainFrame* frame =
+      MakeFrame(R"({"gui":[{"label":"First","window_name":"First window","button":"Go","command":"a %v%",)"
+                R"("components":[{"type":"check","label":"Verbose","id":"v"}]},)"
+                R"({"label":"Second","command":"b %v% %w%","components":[{"type":"check","label":"W","id":"w"},)"
+                R"({"type":"check","label":"Verbose too","id":"v"}]}]})");
   EXPECT_EQ(frame->GetTitle(), "First window");
   EXPECT_EQ(frame->RunButton()->GetLabel(), "Go");
   CheckBoxes(frame->Panel())[0]->SetValue(true);

@@ -197,7 +197,7 @@ std::string PrintfBytes(const std::string& bytes) {
 }
 
 const char kWord[] = "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0";  // a Cyrillic word, UTF-8
-const char kReplacement[] = "\xEF\xBF\xBD";                                  // U+FFFD, UTF-8
+const char kReplacement[] = "\xEF\xBF\xBD";                               // U+FFFD, UTF-8
 
 // Multibyte text reads as UTF-8 here, whatever the environment says.
 class ChildTextTest : public RunCommandTest {
@@ -221,7 +221,8 @@ class ChildTextTest : public RunCommandTest {
         ParseFixture(R"({"gui":[{"label":"Run","command":"","show_last_line":true,"components":[]}]})");
     definition["gui"][0]["command"].SetString(command.c_str(), static_cast<rapidjson::SizeType>(command.size()),
                                               definition.GetAllocator());
-    MainFrame* frame = new MainFrame(definition, ParseFixture("{}"), platform::ExecutableFile(wxString::FromUTF8(ExePath())));
+    MainFrame* frame =
+        new MainFrame(definition, ParseFixture("{}"), platform::ExecutableFile(wxString::FromUTF8(ExePath())));
     const std::string text = Captured([&] { Press(frame); });
     Report report;
     const std::string command_line = "[RunCommand] Command: " + command + "\n";
@@ -317,7 +318,11 @@ TEST(Tails, ACutMovesOnToTheNextWholeCharacter) {
       {"after the first byte of a four-byte one", "abc" + four + "x", "x"},
       {"after its third byte", "a" + four + "xyz", "xyz"},
       {"right before a four-byte one", "abcd" + four, four},
-      {"bytes that do not decode count one by one", "ab\x80\x80\x80" "c", "\x80\x80\x80" "c"},
+      {"bytes that do not decode count one by one",
+       "ab\x80\x80\x80"
+       "c",
+       "\x80\x80\x80"
+       "c"},
       {"plain ASCII", "abcdefgh", "efgh"},
   };
   for (const auto& c : cases) {
@@ -353,10 +358,10 @@ TEST_F(RunCommandTest, TheDefaultDefinitionListsTheExecutablesFolder) {
 
 TEST_F(RunCommandTest, ValuesAndTheWorkingDirectoryReachTheCommand) {
   if (RunningOnWindows()) GTEST_SKIP() << kShellCommands;
-  MainFrame* frame = MakeFrame(
-      R"({"gui":[{"label":"Run","command":"printf '%%s|' %v% %__CWD__%; echo","show_last_line":true,)"
-      R"("components":[{"type":"check","label":"V","id":"v","value":"-v"}]}]})",
-      R"({"v":true})");
+  MainFrame* frame =
+      MakeFrame(R"({"gui":[{"label":"Run","command":"printf '%%s|' %v% %__CWD__%; echo","show_last_line":true,)"
+                R"("components":[{"type":"check","label":"V","id":"v","value":"-v"}]}]})",
+                R"({"v":true})");
   const std::string text = Captured([&] { Press(frame); });
   const std::string cwd = wxGetCwd().utf8_string();
   EXPECT_NE(text.find("[RunCommand] Command: printf '%s|' -v " + cwd + "; echo\n"), std::string::npos) << text;
@@ -382,7 +387,8 @@ TEST_F(RunCommandTest, AQuotedPickedValueCannotRunCodeInTheShell) {
     const std::string& component = c.component;
     const std::string& config = c.config;
     MainFrame* frame = MakeFrame(R"({"gui":[{"label":"Run","command":"printf '%%s' %name%","show_last_line":true,)"
-                                 R"("components":[)" + component + "]}]}",
+                                 R"("components":[)" +
+                                     component + "]}]}",
                                  config);
     Captured([&] { Press(frame); });
     EXPECT_FALSE(FileExists(m_dir / "made-by-dollar")) << component;

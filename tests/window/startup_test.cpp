@@ -33,7 +33,7 @@ void PutLe32(std::string& bytes, uint32_t value) {
 // A stand-in executable: some bytes, then a definition block holding text
 // when text is not null.
 std::string FakeExecutable(const char* text) {
-  std::string bytes = "\x7f" "ELF not really an executable";
+  std::string bytes = "\177ELF not really an executable";
   if (!text) return bytes;
   const std::string json = text;
   const uint32_t start = static_cast<uint32_t>(bytes.size());
@@ -72,47 +72,77 @@ const char kBrokenJson[] = R"({"gui": [)";
 const char kFailingCheck[] = R"({"gui":[]})";
 
 const StartupCase kStartupCases[] = {
-    {"NothingAtAllGivesTheDefault", nullptr, false, nullptr,
+    {"NothingAtAllGivesTheDefault",
+     nullptr,
+     false,
+     nullptr,
      {"[LoadDefinition] Embedded JSON not found.", "[LoadDefinition] Error: gui_definition.json not found."},
      {{"Error", "gui_definition.json not found.", kErrorStyle}},
      "Default GUI"},
-    {"FileBesideTheExecutable", nullptr, false, kFileDefinition,
+    {"FileBesideTheExecutable",
+     nullptr,
+     false,
+     kFileDefinition,
      {"[LoadDefinition] Embedded JSON not found.", "[LoadDefinition] Loaded gui_definition.json"},
      {},
      "From file"},
-    {"BrokenFileIsAnnouncedThenReplaced", nullptr, false, kBrokenJson,
+    {"BrokenFileIsAnnouncedThenReplaced",
+     nullptr,
+     false,
+     kBrokenJson,
      {"[LoadDefinition] Embedded JSON not found.", "[LoadDefinition] Loaded gui_definition.json",
       "[LoadDefinition] Error: Failed to parse JSON: Invalid value. (offset: 9)"},
      {{"Error", "Failed to parse JSON: Invalid value. (offset: 9)", kErrorStyle}},
      "Default GUI"},
-    {"FileFailingTheChecks", nullptr, false, kFailingCheck,
+    {"FileFailingTheChecks",
+     nullptr,
+     false,
+     kFailingCheck,
      {"[LoadDefinition] Embedded JSON not found.", "[LoadDefinition] Loaded gui_definition.json",
       R"([LoadDefinition] Error: Failed to load gui_definition.json (The size of ["gui"] should NOT be zero.))"},
      {{"Error", R"(Failed to load gui_definition.json (The size of ["gui"] should NOT be zero.))", kErrorStyle}},
      "Default GUI"},
-    {"EmbeddedAlone", kEmbeddedDefinition, false, nullptr,
+    {"EmbeddedAlone",
+     kEmbeddedDefinition,
+     false,
+     nullptr,
      {"[LoadDefinition] Found JSON in the executable."},
      {},
      "Embedded"},
-    {"EmbeddedWinsOverTheFileWithAWarning", kEmbeddedDefinition, false, kFileDefinition,
+    {"EmbeddedWinsOverTheFileWithAWarning",
+     kEmbeddedDefinition,
+     false,
+     kFileDefinition,
      {"[LoadDefinition] Found JSON in the executable.",
       "[LoadDefinition] WARNING: Using embedded JSON. gui_definition.json was ignored."},
      {{"Warning", kWarning, kInfoStyle}},
      "Embedded"},
-    {"EmbeddedFailingTheChecksStillNamesTheFile", kFailingCheck, false, nullptr,
+    {"EmbeddedFailingTheChecksStillNamesTheFile",
+     kFailingCheck,
+     false,
+     nullptr,
      {"[LoadDefinition] Found JSON in the executable.",
       R"([LoadDefinition] Error: Failed to load gui_definition.json (The size of ["gui"] should NOT be zero.))"},
      {{"Error", R"(Failed to load gui_definition.json (The size of ["gui"] should NOT be zero.))", kErrorStyle}},
      "Default GUI"},
-    {"EmbeddedEmptyObjectCountsAsNone", "{}", false, kFileDefinition,
+    {"EmbeddedEmptyObjectCountsAsNone",
+     "{}",
+     false,
+     kFileDefinition,
      {"[LoadDefinition] Embedded JSON not found.", "[LoadDefinition] Loaded gui_definition.json"},
      {},
      "From file"},
-    {"EmbeddedArrayCountsAsNone", "[1,2]", false, nullptr,
+    {"EmbeddedArrayCountsAsNone",
+     "[1,2]",
+     false,
+     nullptr,
      {"[LoadDefinition] Embedded JSON not found.", "[LoadDefinition] Error: gui_definition.json not found."},
      {{"Error", "gui_definition.json not found.", kErrorStyle}},
      "Default GUI"},
-    {"UnreadableExecutableFallsBackWithoutABox", nullptr, true, kFileDefinition,
+    {"UnreadableExecutableFallsBackWithoutABox",
+     nullptr,
+     true,
+     kFileDefinition,
      {"[LoadDefinition] ERROR: Failed to open a file. ({exe})", "[LoadDefinition] Loaded gui_definition.json"},
      {},
      "From file"},
@@ -185,7 +215,8 @@ TEST_F(Startup, AGivenDefinitionSkipsTheChoiceButNotTheChecks) {
   EXPECT_TRUE(frame->Definition()["gui"][0].HasMember("command_ids")) << "the checks compiled the command";
   frame->Destroy();
 
-  text = Captured([&] { MakeFrame(R"({"recommended":"0.5.0","gui":[{"label":"Given","command":"x","components":[]}]})"); });
+  text = Captured(
+      [&] { MakeFrame(R"({"recommended":"0.5.0","gui":[{"label":"Given","command":"x","components":[]}]})"); });
   EXPECT_TRUE(LinesWith(text, "[LoadDefinition]").empty());
 
   MainFrame* failing = nullptr;
@@ -231,9 +262,8 @@ TEST_F(Startup, OnlyAnIntWithinTheEntriesRestoresTheMode) {
     const char* config;
     int mode;
   } cases[] = {
-      {R"({"_mode":1})", 1},          {R"({"_mode":0})", 0},          {R"({"_mode":2})", 0},
-      {R"({"_mode":-1})", 0},         {R"({"_mode":1.5})", 0},        {R"({"_mode":"1"})", 0},
-      {R"({"_mode":4294967297})", 0}, {R"({"_mode":true,"x":1})", 0},
+      {R"({"_mode":1})", 1},   {R"({"_mode":0})", 0},   {R"({"_mode":2})", 0},          {R"({"_mode":-1})", 0},
+      {R"({"_mode":1.5})", 0}, {R"({"_mode":"1"})", 0}, {R"({"_mode":4294967297})", 0}, {R"({"_mode":true,"x":1})", 0},
   };
   for (const auto& c : cases) {
     MainFrame* frame = MakeFrame(definition, c.config);

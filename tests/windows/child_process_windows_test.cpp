@@ -19,9 +19,9 @@
 namespace {
 
 using ::testing::AllOf;
+using ::testing::IsEmpty;
 using ::testing::Le;
 using ::testing::Not;
-using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
 // What write_lines.exe writes for mib MiB: numbered lines of 80 bytes.
@@ -106,8 +106,7 @@ TEST_F(WindowsChildProcess, AStartThatFailsSaysSo) {
 }
 
 TEST_F(WindowsChildProcess, AWindowClosedDuringARunClosesAfterItsBox) {
-  MainFrame* frame =
-      MakeFrame(R"({"gui":[{"label":"Wait","command":"sleep_child.exe 1000","components":[]}]})");
+  MainFrame* frame = MakeFrame(R"({"gui":[{"label":"Wait","command":"sleep_child.exe 1000","components":[]}]})");
   bool open_after_close = false;
   wxTheApp->CallAfter([&, frame] {
     frame->Close();

@@ -30,8 +30,8 @@ class WindowsChildText : public FrameTest {
   // Runs command in a frame whose one entry shows the last line; returns the
   // console output after the command's own line, and the box.
   std::string Run(const std::string& command, RecordedDialog* box) {
-    MainFrame* frame = MakeFrame(R"({"gui":[{"label":"Run","command":")" + command +
-                                 R"(","show_last_line":true,"components":[]}]})");
+    MainFrame* frame =
+        MakeFrame(R"({"gui":[{"label":"Run","command":")" + command + R"(","show_last_line":true,"components":[]}]})");
     const std::string text = Captured([&] { Press(frame); });
     const std::vector<RecordedDialog> boxes = Dialogs().Take();
     EXPECT_EQ(boxes.size(), 1u) << command;

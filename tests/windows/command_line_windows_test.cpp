@@ -25,11 +25,11 @@ class WindowsCommandLine : public FrameTest {
 // Backslashes right before an opening quote that Velmora adds would escape
 // it: the template's own, an unquoted value's, and the working folder's.
 TEST_F(WindowsCommandLine, ABackslashBeforeAQuotedValueStaysABackslash) {
-  MainFrame* frame = MakeFrame(
-      R"({"gui":[{"label":"Joined","command":"print_arguments.exe %a%\\%b%.png %c%%b% last","components":[)"
-      R"({"type":"text","label":"a","id":"a","default":"C:\\out dir","add_quotes":true},)"
-      R"({"type":"text","label":"b","id":"b","default":"photo","add_quotes":true},)"
-      R"({"type":"text","label":"c","id":"c","default":"C:\\"}]}]})");
+  MainFrame* frame =
+      MakeFrame(R"({"gui":[{"label":"Joined","command":"print_arguments.exe %a%\\%b%.png %c%%b% last","components":[)"
+                R"({"type":"text","label":"a","id":"a","default":"C:\\out dir","add_quotes":true},)"
+                R"({"type":"text","label":"b","id":"b","default":"photo","add_quotes":true},)"
+                R"({"type":"text","label":"c","id":"c","default":"C:\\"}]}]})");
   EXPECT_EQ(frame->ComposeCommand(), R"(print_arguments.exe "C:\out dir"\\"photo".png C:\\"photo" last)");
   const std::string echo = Captured([&] { Press(frame); });
   const std::vector<RecordedDialog> boxes = Dialogs().Take();

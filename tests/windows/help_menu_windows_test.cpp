@@ -20,8 +20,8 @@ class NotingFileType {
  public:
   explicit NotingFileType(const std::wstring& log) {
     const std::wstring command = L"cmd.exe /c echo \"%1\">\"" + log + L"\"";
-    m_ready = Set(L".velmorahelp", L"VelmoraTest.HelpFile") &&
-              Set(L"VelmoraTest.HelpFile\\shell\\open\\command", command);
+    m_ready =
+        Set(L".velmorahelp", L"VelmoraTest.HelpFile") && Set(L"VelmoraTest.HelpFile\\shell\\open\\command", command);
   }
   ~NotingFileType() {
     RegDeleteTreeW(HKEY_CLASSES_ROOT, L"VelmoraTest.HelpFile");
@@ -57,7 +57,8 @@ TEST_F(WindowsHelpMenu, AFileEntryOpensTheFileItNames) {
     SCOPED_TRACE(name);
     std::remove(log.c_str());
     MainFrame* frame = MakeFrame(R"({"gui":[{"label":"A","command":"a","components":[]}],)"
-                                 R"("help":[{"type":"file","label":"h","path":")" + name + R"("}]})");
+                                 R"("help":[{"type":"file","label":"h","path":")" +
+                                 name + R"("}]})");
     const std::string text = Captured([&] { Choose(MenuNamed(frame, "Help"), MENU_ID_BASE + 1); });
     EXPECT_EQ(LinesWith(text, "[OpenFile]"), std::vector<std::string>{"[OpenFile] " + name});
     EXPECT_TRUE(Dialogs().Take().empty()) << "the file was not opened";
@@ -67,7 +68,8 @@ TEST_F(WindowsHelpMenu, AFileEntryOpensTheFileItNames) {
     while (!opened.empty() && (opened.back() == '\n' || opened.back() == '\r' || opened.back() == ' ')) {
       opened.pop_back();
     }
-    if (opened.size() >= 2 && opened.front() == '"' && opened.back() == '"') opened = opened.substr(1, opened.size() - 2);
+    if (opened.size() >= 2 && opened.front() == '"' && opened.back() == '"')
+      opened = opened.substr(1, opened.size() - 2);
     EXPECT_EQ(fs::path(opened).filename().string(), name);
     frame->Destroy();
     ProcessEvents();

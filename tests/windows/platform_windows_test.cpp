@@ -206,14 +206,16 @@ ShellRun RunThroughShell(const wxString& command) {
   if (!child) return run;
   using platform::ChildStream;
   char buffer[4096];
-  run.ended = WaitFor([&] {
-    for (size_t n; (n = child->Read(ChildStream::Output, buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
-    while (child->Read(ChildStream::Error, buffer, sizeof buffer) > 0) {
-    }
-    if (child->AtEnd(ChildStream::Output) && !child->Running()) return true;
-    child->Wait();
-    return false;
-  }, std::chrono::seconds(60));
+  run.ended = WaitFor(
+      [&] {
+        for (size_t n; (n = child->Read(ChildStream::Output, buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
+        while (child->Read(ChildStream::Error, buffer, sizeof buffer) > 0) {
+        }
+        if (child->AtEnd(ChildStream::Output) && !child->Running()) return true;
+        child->Wait();
+        return false;
+      },
+      std::chrono::seconds(60));
   run.status = child->ExitCode();
   return run;
 }
@@ -277,8 +279,7 @@ TEST_F(WindowsShell, AQuotedValueReachesAProgramWithAQuotedPathAsTyped) {
     ASSERT_TRUE(run.started) << command;
     ASSERT_TRUE(run.ended) << command;
     EXPECT_EQ(run.status, 0) << command;
-    EXPECT_EQ(WithoutCarriageReturns(run.out), "1:[" + std::string(value) + "]\n2:[next word]\n3:[last]\n")
-        << command;
+    EXPECT_EQ(WithoutCarriageReturns(run.out), "1:[" + std::string(value) + "]\n2:[next word]\n3:[last]\n") << command;
   }
 }
 

@@ -137,9 +137,9 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   startup.hStdOutput = out_child;
   startup.hStdError = err_child;
   PROCESS_INFORMATION process = {};
-  const BOOL started = CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                                      directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+  const BOOL started =
+      CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                     environment.data(), directory.empty() ? nullptr : directory.c_str(), &startup, &process);
   CloseHandle(in_child);
   CloseHandle(out_child);
   CloseHandle(err_child);

@@ -3,6 +3,7 @@
 #include "stdout_capture.h"
 
 #include <cstdio>
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>

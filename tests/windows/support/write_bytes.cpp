@@ -4,6 +4,7 @@
 // decode.)
 #include <cstdio>
 #include <cstring>
+
 #include <fcntl.h>
 #include <io.h>
 
